@@ -1,0 +1,28 @@
+# One static library per layer. Layers below the user interface get a guard include folder that turns any
+# Qt Widgets or Qt Gui header into a build error, so that a wrong include cannot slip in.
+function(tallivox_layer name)
+    cmake_parse_arguments(LAYER "CORE" "" "SOURCES;HEADERS;LINK" ${ARGN})
+    # Each source's own header comes along, so that moc sees it; header-only interfaces are named in HEADERS.
+    set(files ${LAYER_SOURCES} ${LAYER_HEADERS})
+    foreach(source IN LISTS LAYER_SOURCES)
+        string(REGEX REPLACE "\\.cpp$" ".h" header "${source}")
+        if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${header}")
+            list(APPEND files "${header}")
+        endif()
+    endforeach()
+    add_library(tallivox_${name} STATIC ${files})
+    target_include_directories(tallivox_${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(tallivox_${name} PUBLIC ${LAYER_LINK})
+    tallivox_warnings(tallivox_${name})
+    if(LAYER_CORE)
+        target_include_directories(tallivox_${name} BEFORE PRIVATE "${PROJECT_SOURCE_DIR}/cmake/core-layer-guard")
+    endif()
+endfunction()
+
+function(tallivox_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(TALLIVOX_WARNINGS_AS_ERRORS)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+    target_compile_definitions(${target} PRIVATE QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+endfunction()

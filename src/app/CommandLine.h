@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/ConnectionSettings.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What the command line asks for. The program normally takes no arguments; these serve tests, scripts and the
+// demo.
+struct CommandLine {
+    enum class Outcome { Run, ExitSuccess, ExitUsageError };
+
+    Outcome outcome = Outcome::Run;
+    QString output;  // what to print before exiting: help, version or the error
+    QString dataDir; // --data-dir: replaces the program's data folder
+    QList<ConnectTo> connectTo;
+    QString extraCaFile; // --extra-ca
+    QString readyFile;   // --ready-file: created once start-up has finished
+
+    static CommandLine parse(const QStringList& arguments);
+
+    // Puts the options into effect for the whole process.
+    void apply() const;
+};

@@ -1,0 +1,6 @@
+#include "app/modMain.h"
+
+int main(int argc, char* argv[])
+{
+    return modMain::Main(argc, argv);
+}

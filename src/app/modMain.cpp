@@ -1,0 +1,72 @@
+#include "app/modMain.h"
+
+#include "app/CommandLine.h"
+#include "base/Version.h"
+#include "brand/RURedizizEdizire.h"
+#include "platform/TerminationSignals.h"
+#include "ui/QtPrompts.h"
+#include "ui/frmMain.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSessionManager>
+
+#include <cstdio>
+
+namespace {
+
+void print(FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+void createReadyFile(const QString& fileName)
+{
+    if (fileName.isEmpty()) {
+        return;
+    }
+    QFile file(fileName);
+    file.open(QIODevice::WriteOnly);
+}
+
+} // namespace
+
+int modMain::Main(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const CommandLine commandLine = CommandLine::parse(arguments);
+    switch (commandLine.outcome) {
+    case CommandLine::Outcome::ExitSuccess:
+        print(stdout, commandLine.output);
+        return 0;
+    case CommandLine::Outcome::ExitUsageError:
+        print(stderr, commandLine.output);
+        return 2;
+    case CommandLine::Outcome::Run:
+        break;
+    }
+    commandLine.apply();
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tallivox"));
+    QApplication::setApplicationVersion(QLatin1String(kVersionText));
+    TerminationSignals terminationSignals;
+
+    RURedizizEdizire brand;
+    QtPrompts prompts;
+
+    frmMain window(brand);
+    prompts.setOwner(&window);
+    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &window, &QWidget::close);
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager&) { window.close(); });
+    window.show();
+
+    terminationSignals.markStartupFinished();
+    createReadyFile(commandLine.readyFile);
+    return QApplication::exec();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/Prompts.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// Prompts as Qt's own message and input boxes, modal to the given window.
+class QtPrompts final : public Prompts {
+public:
+    void setOwner(QWidget* owner) { m_owner = owner; }
+
+    Answer showMessage(const Message& message) override;
+    QString askText(const Input& input) override;
+
+private:
+    QPointer<QWidget> m_owner;
+};

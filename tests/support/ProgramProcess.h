@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+
+// The built program as a child process, for end-to-end tests: its own temporary data folder (`--data-dir`), the
+// offscreen platform, a catch-all mapping of every connection to a closed loopback port plus the mappings the test
+// adds, no access to the developer's session bus or home, and every wait bounded. The child runs in a process
+// group of its own, so that killing it takes its helpers along.
+class ProgramProcess {
+public:
+    ProgramProcess();
+    ~ProgramProcess();
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+    QString dataDir() const { return m_dataDir.path(); }
+    QString dataFile(const QString& name) const { return m_dataDir.filePath(name); }
+    QString homeDir() const { return m_homeDir.path(); }
+
+    void addConnectTo(const QString& mapping) { m_connectTo << mapping; }
+    void addArguments(const QStringList& arguments) { m_arguments << arguments; }
+    QProcessEnvironment& environment() { return m_environment; }
+
+    // Starts the program with the given options before the test's own ones.
+    bool start();
+
+    // Waits until start-up has finished and the main window shows.
+    bool waitUntilReady(int timeoutMs = 20000);
+
+    // Polls the condition while the child runs; false when the time is up or the child ended first.
+    bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000);
+
+    // Sends the signal and waits for the child to end; its exit code, or -1 when it had to be killed.
+    int stopWith(int signal, int timeoutMs = 20000);
+
+    // Waits for a child that ends by itself; its exit code, or -1 when it had to be killed.
+    int waitForExit(int timeoutMs = 20000);
+
+    QByteArray standardError() { return m_standardError += m_process.readAllStandardError(); }
+    QByteArray standardOutput() { return m_standardOutput += m_process.readAllStandardOutput(); }
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+
+private:
+    void killGroup();
+
+    QTemporaryDir m_dataDir;
+    QTemporaryDir m_homeDir;
+    QProcess m_process;
+    QProcessEnvironment m_environment;
+    QStringList m_connectTo;
+    QStringList m_arguments;
+    QByteArray m_standardError;
+    QByteArray m_standardOutput;
+    qint64 m_pid = 0;
+};
