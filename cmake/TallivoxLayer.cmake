@@ -1,15 +1,15 @@
 # One static library per layer. Layers below the user interface get a guard include folder that turns any
 # Qt Widgets or Qt Gui header into a build error, so that a wrong include cannot slip in.
 function(tallivox_layer name)
-    cmake_parse_arguments(LAYER "CORE" "" "SOURCES;HEADERS;LINK" ${ARGN})
-    # Each source's own header comes along, so that moc sees it; header-only interfaces are named in HEADERS.
-    set(files ${LAYER_SOURCES} ${LAYER_HEADERS})
-    foreach(source IN LISTS LAYER_SOURCES)
-        string(REGEX REPLACE "\\.cpp$" ".h" header "${source}")
-        if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${header}")
-            list(APPEND files "${header}")
-        endif()
-    endforeach()
+    cmake_parse_arguments(LAYER "CORE" "" "LINK" ${ARGN})
+    # A layer is its folder: every source and header in it (headers too, so that moc sees header-only classes).
+    file(GLOB files CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h")
+    if(NOT files)
+        # A layer whose code has yet to come still passes its dependencies on.
+        add_library(tallivox_${name} INTERFACE)
+        target_link_libraries(tallivox_${name} INTERFACE ${LAYER_LINK})
+        return()
+    endif()
     add_library(tallivox_${name} STATIC ${files})
     target_include_directories(tallivox_${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(tallivox_${name} PUBLIC ${LAYER_LINK})
