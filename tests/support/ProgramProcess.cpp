@@ -5,7 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QThread>
+#include <QTest>
 
 #include <csignal>
 #include <unistd.h>
@@ -76,7 +76,8 @@ bool ProgramProcess::waitFor(const std::function<bool()>& condition, int timeout
         if (!running()) {
             return condition();
         }
-        m_process.waitForReadyRead(20);
+        // Keep this process's own event loop turning: a test may serve the child from here.
+        QTest::qWait(20);
         standardError();
         standardOutput();
     }
@@ -93,7 +94,7 @@ int ProgramProcess::stopWith(int signal, int timeoutMs)
 
 int ProgramProcess::waitForExit(int timeoutMs)
 {
-    if (running() && !m_process.waitForFinished(timeoutMs)) {
+    if (!waitFor([this] { return !running(); }, timeoutMs)) {
         killGroup();
         return -1;
     }

@@ -1,0 +1,11 @@
+#pragma once
+
+// The hosts the program talks to. Tests, benchmarks and the demo map every one of them to loopback with
+// `--connect-to`; nothing else in the program names a host.
+
+// The marketplace's web host: the sign-in page lives here.
+inline constexpr char kServiceWebHost[] = "www.clickbank.com";
+// The web host without its first label: account pages live under this domain.
+inline constexpr char kServiceDomain[] = "clickbank.com";
+// The maker's web server: update check and custom-branding page.
+inline constexpr char kMakerWebHost[] = "www.tallivox.com";
