@@ -227,7 +227,11 @@ void PageLoader::start(const PageRequest& request, int frameSlot)
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer);
+    // No CA folder: libcurl would re-read it on every connection. No cached CA store either: the extra CA is
+    // added to the store of each connection, and a store cached before the extra CA was set (or changed) would
+    // keep its old trust.
     curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
     if (!transfer->extraCaFile.isEmpty()) {
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, addExtraCa);
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, transfer);
