@@ -1,8 +1,10 @@
 #include "app/modMain.h"
 
 #include "app/CommandLine.h"
+#include "base/AppFolder.h"
 #include "base/Version.h"
 #include "brand/RURedizizEdizire.h"
+#include "brand/ShippedBrand.h"
 #include "platform/TerminationSignals.h"
 #include "ui/QtPrompts.h"
 #include "ui/frmMain.h"
@@ -56,7 +58,8 @@ int modMain::Main(int argc, char* argv[])
     QApplication::setApplicationVersion(QLatin1String(kVersionText));
     TerminationSignals terminationSignals;
 
-    RURedizizEdizire brand;
+    RURedizizEdizire brand(ShippedFilePath(QStringLiteral("default.txt")));
+    LoadShippedBrand(brand);
     QtPrompts prompts;
 
     frmMain window(brand);
