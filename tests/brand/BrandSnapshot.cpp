@@ -43,13 +43,13 @@ void FillEveryProperty(RURedizizEdizire& brand)
     brand.setLicenseAgreement(QStringLiteral("Line one\r\nLine two\r\n\r\n\tIndented  line \r\n"));
     brand.setMasterMenuCaption(QStringLiteral("Acme Tools"));
     brand.setProgramIcon(everyByte);
-    brand.setSalesIcon(QByteArray("\x00\x00\x01\x00 sales", 12));
+    brand.setSalesIcon(QByteArrayLiteral("\x00\x00\x01\x00 sales"));
     brand.setBannerImage1(QByteArray("GIF89a banner one"));
     brand.setBannerImage2(QByteArray("abc"));
     brand.setBannerImage3(QByteArray());
     brand.setBannerImage4(everyByte.repeated(40));
     brand.setBannerImage5(QByteArray(1, '\0'));
-    brand.setCompanyLogo(QByteArray("\x89PNG logo", 9));
+    brand.setCompanyLogo(QByteArrayLiteral("\x89PNG logo"));
     for (qint32 n = 1; n <= RURedizizEdizire::kBannerDestinations; ++n) {
         brand.setBannerDestination(n, QStringLiteral("https://acme.example/banner/%1").arg(n));
     }

@@ -310,7 +310,7 @@ void BrandDefinition::whatTheFileLacksKeepsItsValue_data()
     QTest::newRow("empty file") << QByteArray("") << QStringLiteral("Tallivox");
     QTest::newRow("cut short") << QByteArray("<CBBranderDefinition><ProgramName>Half</ProgramName><CompanyN")
                                << QStringLiteral("Tallivox");
-    QTest::newRow("not a brand file") << QByteArray("\x89PNG\r\n\x1a\n binary garbage", 24)
+    QTest::newRow("not a brand file") << QByteArrayLiteral("\x89PNG\r\n\x1a\n binary garbage")
                                       << QStringLiteral("Tallivox");
     QTest::newRow("one value, no images")
         << QByteArray("<CBBranderDefinition><ProgramName>Only Name</ProgramName></CBBranderDefinition>")

@@ -101,10 +101,10 @@ void BrandTool::writeImages()
     }
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("images")));
     writeFile(path(QStringLiteral("images/program.ico")), everyByte);
-    writeFile(path(QStringLiteral("images/sales.ico")), QByteArray("\x00\x00\x01\x00 sales", 12));
+    writeFile(path(QStringLiteral("images/sales.ico")), QByteArrayLiteral("\x00\x00\x01\x00 sales"));
     writeFile(path(QStringLiteral("images/banner1.gif")), everyByte.repeated(30));
     writeFile(path(QStringLiteral("images/tiny.gif")), QByteArray("abc"));
-    writeFile(path(QStringLiteral("images/logo.png")), QByteArray("\x89PNG logo", 9));
+    writeFile(path(QStringLiteral("images/logo.png")), QByteArrayLiteral("\x89PNG logo"));
 }
 
 void BrandTool::madeBrandLoadsWithTheValuesAndBytesPutIn()
