@@ -5,6 +5,7 @@
 #include "base/AppFolder.h"
 #include "base/Version.h"
 #include "brand/RURedizizEdizire.h"
+#include "brand/ShippedBrand.h"
 #include "model/TallivoxProject.h"
 #include "platform/TerminationSignals.h"
 #include "ui/QtPrompts.h"
@@ -73,7 +74,8 @@ int modMain::Main(int argc, char* argv[])
     TerminationSignals terminationSignals;
 
     TallivoxProject project;
-    RURedizizEdizire brand;
+    RURedizizEdizire brand(ShippedFilePath(QStringLiteral("default.txt")));
+    LoadShippedBrand(brand);
     QtPrompts prompts;
 
     ProjectFiles projectFiles(project, AppFolder());
