@@ -33,11 +33,14 @@ QString nickOf(int i)
     return QStringLiteral("vendor%1").arg(i);
 }
 
-long peakKilobytes()
+// Peak memory and processor time of this process, printed for the driver.
+void printFigures(qint64 wallMs, int read)
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    const auto ms = [](const timeval& t) { return static_cast<long long>(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+    std::printf("wall_ms=%lld peak_kb=%ld cpu_ms=%lld read=%d\n", wallMs, usage.ru_maxrss,
+                ms(usage.ru_utime) + ms(usage.ru_stime), read);
 }
 
 // The document browser, driven as the monitor drives it: sign-in page, fill in, click, account page, next.
@@ -83,7 +86,7 @@ int runBrowser(int accounts)
     timer.start();
     QTimer::singleShot(0, next);
     const int result = QCoreApplication::exec();
-    std::printf("wall_ms=%lld peak_kb=%ld read=%d\n", timer.elapsed(), peakKilobytes(), read);
+    printFigures(timer.elapsed(), read);
     return result;
 }
 
@@ -139,13 +142,14 @@ int runCurl(int accounts)
     const qint64 elapsed = timer.elapsed();
     curl_easy_cleanup(easy);
     curl_slist_free_all(connectTo);
-    std::printf("wall_ms=%lld peak_kb=%ld read=%d\n", elapsed, peakKilobytes(), read);
+    printFigures(elapsed, read);
     return read == accounts ? 0 : 1;
 }
 
 struct Figures {
     double wallMs = 0;
     double peakKb = 0;
+    double cpuMs = 0; // the whole child process, start-up included
 };
 
 bool runChild(const QString& mode, int accounts, const QStringList& connection, Figures* figures)
@@ -160,10 +164,11 @@ bool runChild(const QString& mode, int accounts, const QStringList& connection, 
         return false;
     }
     const QString output = QString::fromUtf8(child.readAllStandardOutput());
-    static const QRegularExpression line(QStringLiteral(R"(wall_ms=(\d+) peak_kb=(\d+))"));
+    static const QRegularExpression line(QStringLiteral(R"(wall_ms=(\d+) peak_kb=(\d+) cpu_ms=(\d+))"));
     const QRegularExpressionMatch match = line.match(output);
     figures->wallMs = match.captured(1).toDouble();
     figures->peakKb = match.captured(2).toDouble();
+    figures->cpuMs = match.captured(3).toDouble();
     return match.hasMatch();
 }
 
@@ -222,27 +227,33 @@ int main(int argc, char* argv[])
         }
     }
 
-    Figures browser{1e300, 1e300};
-    Figures floor{1e300, 1e300};
+    Figures browser{1e300, 1e300, 1e300};
+    Figures floor{1e300, 1e300, 1e300};
+    const auto best = [](const Figures& a, const Figures& b) {
+        return Figures{std::min(a.wallMs, b.wallMs), std::min(a.peakKb, b.peakKb), std::min(a.cpuMs, b.cpuMs)};
+    };
     const int rounds = parser.value(roundsOption).toInt();
     for (int round = 0; round < rounds; ++round) {
         Figures run;
         if (!runChild(QStringLiteral("curl"), accounts, connection, &run)) {
             return 1;
         }
-        floor = Figures{std::min(floor.wallMs, run.wallMs), std::min(floor.peakKb, run.peakKb)};
+        floor = best(floor, run);
         if (!runChild(QStringLiteral("browser"), accounts, connection, &run)) {
             return 1;
         }
-        browser = Figures{std::min(browser.wallMs, run.wallMs), std::min(browser.peakKb, run.peakKb)};
+        browser = best(browser, run);
     }
     service.kill();
     service.waitForFinished(5000);
 
     std::printf("sign-in + account page, %d accounts over HTTPS, best of %d runs\n", accounts, rounds);
-    std::printf("  raw libcurl loop (floor): %8.0f ms  %8.0f KB peak\n", floor.wallMs, floor.peakKb);
-    std::printf("  document browser:         %8.0f ms  %8.0f KB peak\n", browser.wallMs, browser.peakKb);
-    std::printf("  ratio browser / floor:    %8.2f x time  %6.2f x memory  (goal: within 1.5 x)\n",
-                browser.wallMs / floor.wallMs, browser.peakKb / floor.peakKb);
+    std::printf("                            wall time   peak memory   process CPU\n");
+    std::printf("  raw libcurl loop (floor): %6.0f ms   %8.0f KB   %8.0f ms\n", floor.wallMs, floor.peakKb,
+                floor.cpuMs);
+    std::printf("  document browser:         %6.0f ms   %8.0f KB   %8.0f ms\n", browser.wallMs, browser.peakKb,
+                browser.cpuMs);
+    std::printf("  ratio browser / floor:    %6.2f x    %8.2f x   %8.2f x   (goal: within 1.5 x)\n",
+                browser.wallMs / floor.wallMs, browser.peakKb / floor.peakKb, browser.cpuMs / floor.cpuMs);
     return 0;
 }
