@@ -1,7 +1,7 @@
-// One refresh cycle over 100 accounts against the local marketplace over HTTPS, beside the floor: a bare libcurl
-// loop that sends the same requests (sign-in page, form, account page) with one reused handle and no parsing.
-// Each side runs in a child process of its own so that its peak memory is its own; the driver prints both and the
-// ratios.
+// One refresh cycle over 100 accounts against the local marketplace over HTTPS, beside the floor of bench_sign_in:
+// its bare libcurl loop that sends the same requests (sign-in page, form, account page) with one reused handle and
+// no parsing, and its document browser driven alone. Each runs in a child process of its own so that its peak
+// memory is its own; the driver prints the three and the ratios.
 //
 //   bench_refresh_cycle [--accounts N] [--rounds R]
 
@@ -19,12 +19,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <curl/curl.h>
 
 #include <sys/resource.h>
 
@@ -32,9 +31,6 @@
 #include <memory>
 
 namespace {
-
-const QString kSignIn = QStringLiteral("http://www.clickbank.com/login.htm");
-const QString kSignInHttps = QStringLiteral("https://www.clickbank.com/login.htm");
 
 QString nickOf(int i)
 {
@@ -105,73 +101,17 @@ int runCycle(int accounts)
     return allRead ? 0 : 1;
 }
 
-size_t collect(char* data, size_t size, size_t count, void* context)
-{
-    static_cast<QByteArray*>(context)->append(data, static_cast<qsizetype>(size * count));
-    return size * count;
-}
-
-// The floor: the same requests with one reused libcurl handle, the same TLS trust, no parsing at all.
-int runCurl(int accounts)
-{
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    CURL* easy = curl_easy_init();
-    curl_slist* connectTo = nullptr;
-    for (const QString& mapping : ConnectionSettings::connectToTexts()) {
-        connectTo = curl_slist_append(connectTo, mapping.toUtf8().constData());
-    }
-    const QByteArray caFile = ConnectionSettings::extraCaFile().toLocal8Bit();
-    QByteArray body;
-    curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
-    curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
-    curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.constData());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-    static const QRegularExpression token(QStringLiteral("name=\"token\" value=\"([^\"]*)\""));
-    int read = 0;
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < accounts; ++i) {
-        curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
-        body.clear();
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(easy, CURLOPT_URL, kSignIn.toUtf8().constData());
-        if (curl_easy_perform(easy) != CURLE_OK) {
-            break;
-        }
-        const QByteArray form = "token=" + token.match(QString::fromUtf8(body)).captured(1).toUtf8() +
-                                "&nick=" + nickOf(i).toUtf8() + "&pass=pw&login=Log+In";
-        body.clear();
-        curl_easy_setopt(easy, CURLOPT_URL, kSignInHttps.toUtf8().constData());
-        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, form.constData());
-        if (curl_easy_perform(easy) != CURLE_OK) {
-            break;
-        }
-        if (body.contains("tableColumnNumeric>$")) {
-            ++read;
-        }
-    }
-    const qint64 elapsed = timer.elapsed();
-    curl_easy_cleanup(easy);
-    curl_slist_free_all(connectTo);
-    std::printf("wall_ms=%lld peak_kb=%ld read=%s\n", elapsed, peakKilobytes(),
-                read == accounts ? "all" : "incomplete");
-    return read == accounts ? 0 : 1;
-}
-
 struct Figures {
     double wallMs = 1e300;
     double peakKb = 1e300;
 };
 
-bool runChild(const QString& mode, int accounts, const QStringList& connection, Figures* best)
+// `program` is this benchmark or bench_sign_in, both with the same child options.
+bool runChild(const QString& program, const QString& mode, int accounts, const QStringList& connection, Figures* best)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
+    child.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + program,
                 QStringList{"--mode", mode, "--accounts", QString::number(accounts)} + connection);
     if (!child.waitForFinished(180000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
         child.kill();
@@ -195,7 +135,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     QCommandLineParser parser;
-    const QCommandLineOption modeOption("mode", "cycle or curl (child runs).", "MODE");
+    const QCommandLineOption modeOption("mode", "cycle (child run).", "MODE");
     const QCommandLineOption accountsOption("accounts", "Accounts to read.", "N", "100");
     const QCommandLineOption roundsOption("rounds", "Runs of each; the best counts.", "R", "3");
     const QCommandLineOption connectOption("connect-to", "Mapping.", "MAPPING");
@@ -216,7 +156,7 @@ int main(int argc, char* argv[])
             }
         }
         ConnectionSettings::setExtraCaFile(parser.value(caOption));
-        return parser.value(modeOption) == QLatin1String("curl") ? runCurl(accounts) : runCycle(accounts);
+        return runCycle(accounts);
     }
 
     // The service runs as its own process, so that neither side's figures include it.
@@ -247,13 +187,17 @@ int main(int argc, char* argv[])
         }
     }
 
-    Figures cycle;
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QString signInBench = QStringLiteral("bench_sign_in");
     Figures floor;
+    Figures browser;
+    Figures cycle;
     const int rounds = std::max(1, parser.value(roundsOption).toInt());
     bool ok = true;
     for (int round = 0; ok && round < rounds; ++round) {
-        ok = runChild(QStringLiteral("curl"), accounts, connection, &floor) &&
-             runChild(QStringLiteral("cycle"), accounts, connection, &cycle);
+        ok = runChild(signInBench, QStringLiteral("curl"), accounts, connection, &floor) &&
+             runChild(signInBench, QStringLiteral("browser"), accounts, connection, &browser) &&
+             runChild(self, QStringLiteral("cycle"), accounts, connection, &cycle);
     }
     service.kill();
     service.waitForFinished(5000);
@@ -263,8 +207,11 @@ int main(int argc, char* argv[])
 
     std::printf("one refresh cycle, %d accounts over HTTPS, best of %d runs\n", accounts, rounds);
     std::printf("  raw libcurl loop (floor): %8.0f ms  %8.0f KB peak\n", floor.wallMs, floor.peakKb);
+    std::printf("  document browser alone:   %8.0f ms  %8.0f KB peak\n", browser.wallMs, browser.peakKb);
     std::printf("  refresh cycle:            %8.0f ms  %8.0f KB peak\n", cycle.wallMs, cycle.peakKb);
     std::printf("  ratio cycle / floor:      %8.2f x time  %6.2f x memory  (goal: within 1.5 x)\n",
                 cycle.wallMs / floor.wallMs, cycle.peakKb / floor.peakKb);
+    std::printf("  ratio cycle / browser:    %8.2f x time  %6.2f x memory  (the cycle's own share)\n",
+                cycle.wallMs / browser.wallMs, cycle.peakKb / browser.peakKb);
     return 0;
 }
