@@ -5,6 +5,7 @@
 #include "base/AppFolder.h"
 #include "base/Version.h"
 #include "brand/RURedizizEdizire.h"
+#include "brand/ShippedBrand.h"
 #include "model/TallivoxProject.h"
 #include "platform/TerminationSignals.h"
 #include "ui/QtPrompts.h"
@@ -40,16 +41,6 @@ void saveProjectOnClose(frmMain& window, ProjectFiles& projectFiles)
     QObject::connect(&window, &frmMain::closing, &window, [&projectFiles] { projectFiles.save(); });
 }
 
-// A signal closes the window the ordinary way (which saves) and then ends the program even when a modal box is
-// open, whose own event loop would otherwise keep it running.
-void endOnTerminationSignal(TerminationSignals& terminationSignals, frmMain& window)
-{
-    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &window, [&window] {
-        window.close();
-        QCoreApplication::exit(0);
-    });
-}
-
 // Files that could not be read are reported once the main window shows, so that the box has its owner.
 void tellAboutUnreadableFiles(ProjectFiles& projectFiles, Prompts& prompts, const RURedizizEdizire& brand)
 {
@@ -83,7 +74,8 @@ int modMain::Main(int argc, char* argv[])
     TerminationSignals terminationSignals;
 
     TallivoxProject project;
-    RURedizizEdizire brand;
+    RURedizizEdizire brand(ShippedFilePath(QStringLiteral("default.txt")));
+    LoadShippedBrand(brand);
     QtPrompts prompts;
 
     ProjectFiles projectFiles(project, AppFolder());
@@ -92,7 +84,7 @@ int modMain::Main(int argc, char* argv[])
     frmMain window(brand);
     prompts.setOwner(&window);
     saveProjectOnClose(window, projectFiles);
-    endOnTerminationSignal(terminationSignals, window);
+    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &window, &QWidget::close);
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager&) { window.close(); });
     window.show();
