@@ -1,6 +1,8 @@
 #include "ui/QtSaleSound.h"
 
+#include <QAudioDevice>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QSoundEffect>
 #include <QTimer>
 #include <QUrl>
@@ -16,8 +18,9 @@ QtSaleSound::QtSaleSound(QObject* parent) : QObject(parent) {}
 
 void QtSaleSound::play(const QString& sFileName)
 {
-    // Checked here rather than left to the effect, which would complain on the console about a missing file.
-    if (!QFileInfo(sFileName).isFile()) {
+    // Checked here rather than left to the effect, which would complain about a missing file and, without an
+    // audio device, would wait for the end of a sound that never starts.
+    if (!QFileInfo(sFileName).isFile() || QMediaDevices::defaultAudioOutput().isNull()) {
         return;
     }
     auto* effect = new QSoundEffect(this);
