@@ -24,6 +24,8 @@ namespace {
 constexpr qint32 kImplicitTlsPort = 465;
 // How often a waiting transfer looks up from the network to see whether the program is shutting down.
 constexpr int kPollMs = 200;
+// How long a stopped transfer may take to let go of its connection.
+constexpr int kCancelWaitMs = 3000;
 
 // Every send under way, so that shutdown can stop them and wait for their threads.
 struct PendingSends {
@@ -304,16 +306,16 @@ void MailSender::SendMessage(const QString& sender, const QString& recipients, c
     worker->start();
 }
 
-bool MailSender::FinishPendingSends(std::chrono::milliseconds wait)
+bool MailSender::FinishPendingSends(std::chrono::milliseconds grace)
 {
     PendingSends& pending = pendingSends();
-    pending.cancelled = true;
-    const QDeadlineTimer deadline(wait);
     QMutexLocker lock(&pending.mutex);
-    while (pending.running > 0) {
-        if (!pending.idle.wait(&pending.mutex, deadline)) {
-            break;
+    const auto waitUntilIdle = [&pending](QDeadlineTimer deadline) {
+        while (pending.running > 0 && pending.idle.wait(&pending.mutex, deadline)) {
         }
-    }
+    };
+    waitUntilIdle(QDeadlineTimer(grace));
+    pending.cancelled = true;
+    waitUntilIdle(QDeadlineTimer(kCancelWaitMs));
     return pending.running == 0;
 }

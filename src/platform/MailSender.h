@@ -54,9 +54,10 @@ public:
     void SendMessage(const QString& sender, const QString& recipients, const QString& subject, const QString& body,
                      const QString& server);
 
-    // At shutdown: stops every send still under way and waits up to `wait` for their threads to end, so that
-    // none is left running while the program tears down. True when none is left.
-    static bool FinishPendingSends(std::chrono::milliseconds wait);
+    // At shutdown: gives the sends under way up to `grace` to end by themselves, then stops the rest and waits
+    // briefly for their threads, so that none is left running while the program tears down. Sends started later
+    // are stopped at once. True when none is left.
+    static bool FinishPendingSends(std::chrono::milliseconds grace);
 
 signals:
     void sendFinished(const MailResult& result);

@@ -74,7 +74,7 @@ private slots:
     void everyRecipientGetsTheMail();
     void messageArrivesEvenWhenTheSenderIsGone();
     void silentServerGivesUpAtTheTimeoutWhileTheUiThreadRuns();
-    void shutdownStopsSendsUnderWay();
+    void shutdownLetsSendsEndThenStopsTheRest();
 };
 
 void tst_MailSender::recipientsSplitIntoEnvelopeAddresses_data()
@@ -337,24 +337,37 @@ void tst_MailSender::silentServerGivesUpAtTheTimeoutWhileTheUiThreadRuns()
 }
 
 // Runs last: after shutdown no send goes out any more.
-void tst_MailSender::shutdownStopsSendsUnderWay()
+void tst_MailSender::shutdownLetsSendsEndThenStopsTheRest()
 {
     SmtpTestServer server;
-    QVERIFY2(server.start(QStringLiteral("silent")), qPrintable(server.error()));
+    QVERIFY2(server.start(QStringLiteral("plain")), qPrintable(server.error()));
+    SmtpTestServer silent;
+    QVERIFY2(silent.start(QStringLiteral("silent")), qPrintable(silent.error()));
     routeTo(server, 25);
-    auto sender = std::make_unique<MailSender>();
-    sender->setServerName(host());
-    QSignalSpy finished(sender.get(), &MailSender::sendFinished);
-    sender->SendMessage(QStringLiteral("Shop <shop@x.y>"), QStringLiteral("a@x.y"), QStringLiteral("S"),
-                        QStringLiteral("B"), host());
-    QVERIFY(QTest::qWaitFor([&] { return !server.events(QStringLiteral("connect")).isEmpty(); }, 10000));
+    ConnectionSettings::addConnectTo(ConnectTo{host(), 2525, QStringLiteral("127.0.0.1"), silent.port()});
+
+    MailSender quick;
+    quick.setServerName(host());
+    MailSender stuck;
+    stuck.setServerName(host());
+    stuck.setServerPort(2525);
+    QSignalSpy stuckFinished(&stuck, &MailSender::sendFinished);
+    stuck.SendMessage(QStringLiteral("Shop <shop@x.y>"), QStringLiteral("a@x.y"), QStringLiteral("S"),
+                      QStringLiteral("B"), host());
+    quick.SendMessage(QStringLiteral("Shop <shop@x.y>"), QStringLiteral("b@x.y"), QStringLiteral("S"),
+                      QStringLiteral("B"), host());
+    QVERIFY(QTest::qWaitFor([&] { return !silent.events(QStringLiteral("connect")).isEmpty(); }, 10000));
 
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(MailSender::FinishPendingSends(5s));
-    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(finished.wait(5000));
-    QVERIFY(!finished.first().first().value<MailResult>().sent);
+    QVERIFY(MailSender::FinishPendingSends(1500ms));
+    QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+    // The send that could end did so within the grace; the stuck one was stopped.
+    QCOMPARE(server.messages().size(), 1);
+    QVERIFY(stuckFinished.wait(5000));
+    const MailResult stopped = stuckFinished.first().first().value<MailResult>();
+    QVERIFY(!stopped.sent);
+    QVERIFY(!stopped.timedOut);
 }
 
 QTEST_GUILESS_MAIN(tst_MailSender)
