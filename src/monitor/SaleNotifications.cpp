@@ -3,11 +3,22 @@
 #include "base/AppFolder.h"
 #include "model/CBAccount.h"
 #include "model/TallivoxProject.h"
+#include "monitor/RefreshCycle.h"
 #include "platform/SaleSound.h"
 
 SaleNotifications::SaleNotifications(TallivoxProject& project, SaleSound& sound, QObject* parent)
     : QObject(parent), m_project(project), m_sound(sound)
 {
+}
+
+void SaleNotifications::followCycle(const RefreshCycle& cycle)
+{
+    connect(&cycle, &RefreshCycle::saleSoundDue, this, &SaleNotifications::PlaySaleSound);
+    connect(&cycle, &RefreshCycle::saleMailDue, this, [this](int accountPosition, const QString& todayText) {
+        if (const std::shared_ptr<CBAccount> account = m_project.Accounts().Items(accountPosition)) {
+            SendNotificationEmail(*account, todayText);
+        }
+    });
 }
 
 void SaleNotifications::PlaySaleSound()

@@ -6,6 +6,7 @@
 #include <QString>
 
 class CBAccount;
+class RefreshCycle;
 class SaleSound;
 class TallivoxProject;
 
@@ -18,6 +19,9 @@ class SaleNotifications final : public QObject {
 
 public:
     SaleNotifications(TallivoxProject& project, SaleSound& sound, QObject* parent = nullptr);
+
+    // Announces every new sale that the cycle's page reader finds, at the moment the reader reaches that step.
+    void followCycle(const RefreshCycle& cycle);
 
     // Plays the shipped "cha-ching.wav" when PlaySound is on.
     void PlaySaleSound();
