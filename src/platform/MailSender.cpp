@@ -63,6 +63,9 @@ struct MailJob {
 
 struct CurlSlist {
     curl_slist* list = nullptr;
+    CurlSlist() = default;
+    CurlSlist(const CurlSlist&) = delete;
+    CurlSlist& operator=(const CurlSlist&) = delete;
     ~CurlSlist() { curl_slist_free_all(list); }
     void append(const QByteArray& text) { list = curl_slist_append(list, text.constData()); }
 };
@@ -149,14 +152,8 @@ void runTransfer(MailJob& job)
         return fail(job, QStringLiteral("\"%1\" is not a server name").arg(QString::fromUtf8(job.host)));
     }
 
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), curl_easy_cleanup);
-    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), curl_multi_cleanup);
-    if (!easy || !multi) {
-        return fail(job, QStringLiteral("out of memory"));
-    }
-    CURL* handle = easy.get();
+    // Declared before the handles, so that everything the handles point to outlives them.
     char errorText[CURL_ERROR_SIZE] = {};
-
     CurlSlist recipients;
     for (const QByteArray& address : std::as_const(job.envelopeTo)) {
         recipients.append(address);
@@ -165,6 +162,12 @@ void runTransfer(MailJob& job)
     for (const QString& mapping : std::as_const(job.connectTo)) {
         connectTo.append(mapping.toUtf8());
     }
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), curl_easy_cleanup);
+    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), curl_multi_cleanup);
+    if (!easy || !multi) {
+        return fail(job, QStringLiteral("out of memory"));
+    }
+    CURL* handle = easy.get();
 
     curl_easy_setopt(handle, CURLOPT_CURLU, url.get());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
