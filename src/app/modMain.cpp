@@ -7,6 +7,7 @@
 #include "brand/RURedizizEdizire.h"
 #include "brand/ShippedBrand.h"
 #include "model/TallivoxProject.h"
+#include "platform/MailSender.h"
 #include "platform/TerminationSignals.h"
 #include "ui/QtPrompts.h"
 #include "ui/frmMain.h"
@@ -92,5 +93,8 @@ int modMain::Main(int argc, char* argv[])
     terminationSignals.markStartupFinished();
     createReadyFile(commandLine.readyFile);
     tellAboutUnreadableFiles(projectFiles, prompts, brand);
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    // A notification e-mail still under way gets a moment to go out; none may outlive the application object.
+    MailSender::FinishPendingSends(std::chrono::seconds(5));
+    return exitCode;
 }
