@@ -1,10 +1,12 @@
 #include "app/modMain.h"
 
 #include "app/CommandLine.h"
+#include "app/ProjectFiles.h"
 #include "base/AppFolder.h"
 #include "base/Version.h"
 #include "brand/RURedizizEdizire.h"
 #include "brand/ShippedBrand.h"
+#include "model/TallivoxProject.h"
 #include "platform/TerminationSignals.h"
 #include "ui/QtPrompts.h"
 #include "ui/frmMain.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QSessionManager>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -30,6 +33,28 @@ void createReadyFile(const QString& fileName)
     }
     QFile file(fileName);
     file.open(QIODevice::WriteOnly);
+}
+
+// The close writes the project file, whichever road leads to it.
+void saveProjectOnClose(frmMain& window, ProjectFiles& projectFiles)
+{
+    QObject::connect(&window, &frmMain::closing, &window, [&projectFiles] { projectFiles.save(); });
+}
+
+// A signal closes the window the ordinary way (which saves) and then ends the program even when a modal box is
+// open, whose own event loop would otherwise keep it running.
+void endOnTerminationSignal(TerminationSignals& terminationSignals, frmMain& window)
+{
+    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &window, [&window] {
+        window.close();
+        QCoreApplication::exit(0);
+    });
+}
+
+// Files that could not be read are reported once the main window shows, so that the box has its owner.
+void tellAboutUnreadableFiles(ProjectFiles& projectFiles, Prompts& prompts, const RURedizizEdizire& brand)
+{
+    QTimer::singleShot(0, [&projectFiles, &prompts, &brand] { projectFiles.tellUser(prompts, brand.ProgramName()); });
 }
 
 } // namespace
@@ -58,18 +83,24 @@ int modMain::Main(int argc, char* argv[])
     QApplication::setApplicationVersion(QLatin1String(kVersionText));
     TerminationSignals terminationSignals;
 
+    TallivoxProject project;
     RURedizizEdizire brand(ShippedFilePath(QStringLiteral("default.txt")));
     LoadShippedBrand(brand);
     QtPrompts prompts;
 
+    ProjectFiles projectFiles(project, AppFolder());
+    projectFiles.load();
+
     frmMain window(brand);
     prompts.setOwner(&window);
-    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &window, &QWidget::close);
+    saveProjectOnClose(window, projectFiles);
+    endOnTerminationSignal(terminationSignals, window);
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager&) { window.close(); });
     window.show();
 
     terminationSignals.markStartupFinished();
     createReadyFile(commandLine.readyFile);
+    tellAboutUnreadableFiles(projectFiles, prompts, brand);
     return QApplication::exec();
 }
