@@ -7,6 +7,8 @@
 #include "brand/RURedizizEdizire.h"
 #include "brand/ShippedBrand.h"
 #include "model/TallivoxProject.h"
+#include "platform/DocumentBrowser.h"
+#include "platform/SystemClock.h"
 #include "platform/TerminationSignals.h"
 #include "ui/QtPrompts.h"
 #include "ui/frmMain.h"
@@ -91,12 +93,15 @@ int modMain::Main(int argc, char* argv[])
     ProjectFiles projectFiles(project, AppFolder());
     projectFiles.load();
 
-    frmMain window(brand);
+    DocumentBrowser wbStats;
+    SystemClock clock;
+    frmMain window(project, brand, prompts, wbStats, clock);
     prompts.setOwner(&window);
     saveProjectOnClose(window, projectFiles);
     endOnTerminationSignal(terminationSignals, window);
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager&) { window.close(); });
+    window.Load();
     window.show();
 
     terminationSignals.markStartupFinished();
