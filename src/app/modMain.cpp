@@ -43,16 +43,6 @@ void saveProjectOnClose(frmMain& window, ProjectFiles& projectFiles)
     QObject::connect(&window, &frmMain::closing, &window, [&projectFiles] { projectFiles.save(); });
 }
 
-// A signal closes the window the ordinary way (which saves) and then ends the program even when a modal box is
-// open, whose own event loop would otherwise keep it running.
-void endOnTerminationSignal(TerminationSignals& terminationSignals, frmMain& window)
-{
-    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &window, [&window] {
-        window.close();
-        QCoreApplication::exit(0);
-    });
-}
-
 // Files that could not be read are reported once the main window shows, so that the box has its owner.
 void tellAboutUnreadableFiles(ProjectFiles& projectFiles, Prompts& prompts, const RURedizizEdizire& brand)
 {
@@ -98,7 +88,7 @@ int modMain::Main(int argc, char* argv[])
     frmMain window(project, brand, prompts, wbStats, clock);
     prompts.setOwner(&window);
     saveProjectOnClose(window, projectFiles);
-    endOnTerminationSignal(terminationSignals, window);
+    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &window, &QWidget::close);
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager&) { window.close(); });
     window.Load();
