@@ -7,9 +7,13 @@
 #include "brand/RURedizizEdizire.h"
 #include "brand/ShippedBrand.h"
 #include "model/TallivoxProject.h"
+#include "monitor/SaleNotifications.h"
+#include "platform/DocumentBrowser.h"
 #include "platform/MailSender.h"
+#include "platform/SystemClock.h"
 #include "platform/TerminationSignals.h"
 #include "ui/QtPrompts.h"
+#include "ui/QtSaleSound.h"
 #include "ui/frmMain.h"
 
 #include <QApplication>
@@ -82,12 +86,18 @@ int modMain::Main(int argc, char* argv[])
     ProjectFiles projectFiles(project, AppFolder());
     projectFiles.load();
 
-    frmMain window(brand);
+    DocumentBrowser wbStats;
+    SystemClock clock;
+    frmMain window(project, brand, prompts, wbStats, clock);
     prompts.setOwner(&window);
+    QtSaleSound saleSound;
+    SaleNotifications notifications(project, saleSound);
+    notifications.followCycle(window.cycle());
     saveProjectOnClose(window, projectFiles);
     QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &window, &QWidget::close);
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager&) { window.close(); });
+    window.Load();
     window.show();
 
     terminationSignals.markStartupFinished();
