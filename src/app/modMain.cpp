@@ -1,8 +1,11 @@
 #include "app/modMain.h"
 
 #include "app/CommandLine.h"
+#include "app/ProjectFiles.h"
+#include "base/AppFolder.h"
 #include "base/Version.h"
 #include "brand/RURedizizEdizire.h"
+#include "model/TallivoxProject.h"
 #include "platform/TerminationSignals.h"
 #include "ui/QtPrompts.h"
 #include "ui/frmMain.h"
@@ -10,6 +13,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QSessionManager>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -28,6 +32,18 @@ void createReadyFile(const QString& fileName)
     }
     QFile file(fileName);
     file.open(QIODevice::WriteOnly);
+}
+
+// The close writes the project file, whichever road leads to it.
+void saveProjectOnClose(frmMain& window, ProjectFiles& projectFiles)
+{
+    QObject::connect(&window, &frmMain::closing, &window, [&projectFiles] { projectFiles.save(); });
+}
+
+// Files that could not be read are reported once the main window shows, so that the box has its owner.
+void tellAboutUnreadableFiles(ProjectFiles& projectFiles, Prompts& prompts, const RURedizizEdizire& brand)
+{
+    QTimer::singleShot(0, [&projectFiles, &prompts, &brand] { projectFiles.tellUser(prompts, brand.ProgramName()); });
 }
 
 } // namespace
@@ -56,11 +72,16 @@ int modMain::Main(int argc, char* argv[])
     QApplication::setApplicationVersion(QLatin1String(kVersionText));
     TerminationSignals terminationSignals;
 
+    TallivoxProject project;
     RURedizizEdizire brand;
     QtPrompts prompts;
 
+    ProjectFiles projectFiles(project, AppFolder());
+    projectFiles.load();
+
     frmMain window(brand);
     prompts.setOwner(&window);
+    saveProjectOnClose(window, projectFiles);
     QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &window, &QWidget::close);
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager&) { window.close(); });
@@ -68,5 +89,6 @@ int modMain::Main(int argc, char* argv[])
 
     terminationSignals.markStartupFinished();
     createReadyFile(commandLine.readyFile);
+    tellAboutUnreadableFiles(projectFiles, prompts, brand);
     return QApplication::exec();
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+// One monitored vendor account. A plain holder: the dialogs validate what they write into it.
+class CBAccount {
+public:
+    QString AccountNick() const { return m_accountNick; }
+    void setAccountNick(const QString& sNew) { m_accountNick = sNew; }
+
+    QString AccountLogin() const { return m_accountLogin; }
+    void setAccountLogin(const QString& sNew) { m_accountLogin = sNew; }
+
+    QString AccountPassword() const { return m_accountPassword; }
+    void setAccountPassword(const QString& sNew) { m_accountPassword = sNew; }
+
+    // The user's share of the account's sales, in percent.
+    double AccountPercentage() const { return m_accountPercentage; }
+    void setAccountPercentage(double dNew) { m_accountPercentage = dNew; }
+
+    // Addresses separated by commas, as the user typed them.
+    QString NotifyEmails() const { return m_notifyEmails; }
+    void setNotifyEmails(const QString& sNew) { m_notifyEmails = sNew; }
+
+    // Carried through the files; nothing else uses it.
+    QString DataDate() const { return m_dataDate; }
+    void setDataDate(const QString& sNew) { m_dataDate = sNew; }
+
+    // The whole account's figures as last read, before the user's share is applied.
+    double LastDaySales() const { return m_lastDaySales; }
+    void setLastDaySales(double dNew) { m_lastDaySales = dNew; }
+
+    double LastPeriodSales() const { return m_lastPeriodSales; }
+    void setLastPeriodSales(double dNew) { m_lastPeriodSales = dNew; }
+
+private:
+    QString m_accountNick;
+    QString m_accountLogin;
+    QString m_accountPassword;
+    double m_accountPercentage = 0.0;
+    QString m_notifyEmails;
+    QString m_dataDate;
+    double m_lastDaySales = 0.0;
+    double m_lastPeriodSales = 0.0;
+};

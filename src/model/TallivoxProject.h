@@ -1,0 +1,103 @@
+#pragma once
+
+#include "model/CBAccounts.h"
+
+#include <QDateTime>
+#include <QString>
+
+class XmlNode;
+class XmlStore;
+
+// Everything the program keeps from one run to the next: the monitor's settings and the accounts. One project
+// lives for the whole run; every window reads and writes it directly. A plain holder: nothing is announced, and
+// only SMTPPort checks what it is given.
+//
+// A copy holds the same settings and shares the same account objects.
+class TallivoxProject {
+public:
+    CBAccounts& Accounts() { return m_accounts; }
+    const CBAccounts& Accounts() const { return m_accounts; }
+
+    // Minutes between automatic refreshes; 0 or less turns them off.
+    qint32 CheckInterval() const { return m_checkInterval; }
+    void setCheckInterval(qint32 lNew) { m_checkInterval = lNew; }
+
+    bool EnableEmail() const { return m_enableEmail; }
+    void setEnableEmail(bool bNew) { m_enableEmail = bNew; }
+
+    bool MinimizeToTray() const { return m_minimizeToTray; }
+    void setMinimizeToTray(bool bNew) { m_minimizeToTray = bNew; }
+
+    bool PlaySound() const { return m_playSound; }
+    void setPlaySound(bool bNew) { m_playSound = bNew; }
+
+    bool AutoUpdate() const { return m_autoUpdate; }
+    void setAutoUpdate(bool bNew) { m_autoUpdate = bNew; }
+
+    QDateTime LastUpdateCheck() const { return m_lastUpdateCheck; }
+    void setLastUpdateCheck(const QDateTime& dNew) { m_lastUpdateCheck = dNew; }
+
+    QString SMTPHost() const { return m_smtpHost; }
+    void setSMTPHost(const QString& sNew) { m_smtpHost = sNew; }
+
+    // The port as its decimal digits.
+    QString SMTPPort() const;
+    // The text is converted as the regional settings read an integer (spaces around it allowed, a fraction rounded
+    // half to even). False, with the port unchanged, when the text is not a number.
+    [[nodiscard]] bool setSMTPPort(const QString& sNew);
+
+    // Empty: mail goes out without authentication.
+    QString SMTPUser() const { return m_smtpUser; }
+    void setSMTPUser(const QString& sNew) { m_smtpUser = sNew; }
+
+    QString SMTPPW() const { return m_smtpPW; }
+    void setSMTPPW(const QString& sNew) { m_smtpPW = sNew; }
+
+    QString SMTPSubject() const { return m_smtpSubject; }
+    void setSMTPSubject(const QString& sNew) { m_smtpSubject = sNew; }
+
+    // The sender of the notification mail, "Name <address>", despite its name.
+    QString SMTPBody() const { return m_smtpBody; }
+    void setSMTPBody(const QString& sNew) { m_smtpBody = sNew; }
+
+    // Writes the project file (owner-only, replaced whole or not at all). False when it could not be written.
+    bool SaveToXML(const QString& sFileName) const;
+
+    // Replaces the accounts, and every setting the file holds, with the file's content. Each value is read on its
+    // own: one that is missing or not of its kind leaves its setting as it was. False when the file could not be
+    // read or parsed; the accounts are then empty and the settings as they were.
+    bool LoadFromXML(const QString& sFileName);
+
+    // Takes over a legacy account file: its settings are set and its accounts appended. False at the first line
+    // that cannot be read; what was taken over before that point stays, so the caller decides what to keep.
+    bool LoadFromFile(const QString& sFileName);
+
+private:
+    void writeSettings(XmlStore& store) const;
+    void readSettings(const XmlStore& store);
+    static void writeAccount(XmlNode& node, const CBAccount& account, int position);
+    static std::shared_ptr<CBAccount> readAccount(const XmlNode* node);
+
+    // The secrets, kept apart from the other values so that they can move to the system keychain.
+    void writeSmtpPassword(XmlStore& store) const;
+    void readSmtpPassword(const XmlStore& store);
+    static void writeAccountCredentials(XmlNode& node, const CBAccount& account, int position);
+    static void readAccountCredentials(const XmlNode& node, CBAccount& account);
+
+    bool takeLegacySettings(const QStringList& lines);
+    static std::shared_ptr<CBAccount> legacyAccount(const QStringList& lines, qsizetype first);
+
+    CBAccounts m_accounts;
+    qint32 m_checkInterval = 30;
+    bool m_enableEmail = false;
+    bool m_minimizeToTray = true;
+    bool m_playSound = true;
+    bool m_autoUpdate = true;
+    QDateTime m_lastUpdateCheck = QDateTime(QDate(2008, 1, 1), QTime(0, 0));
+    QString m_smtpHost;
+    qint32 m_smtpPort = 25;
+    QString m_smtpUser;
+    QString m_smtpPW;
+    QString m_smtpSubject = QStringLiteral("ClickBank Sales Update");
+    QString m_smtpBody = QStringLiteral("%SaleAmount%");
+};
