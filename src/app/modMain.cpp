@@ -6,6 +6,7 @@
 #include "base/Version.h"
 #include "brand/RURedizizEdizire.h"
 #include "model/TallivoxProject.h"
+#include "platform/SystemKeychain.h"
 #include "platform/TerminationSignals.h"
 #include "ui/QtPrompts.h"
 #include "ui/frmMain.h"
@@ -72,10 +73,14 @@ int modMain::Main(int argc, char* argv[])
     QApplication::setApplicationVersion(QLatin1String(kVersionText));
     TerminationSignals terminationSignals;
 
+    // Declared before the project, which uses it until its last save.
+    SystemKeychain keychain;
     TallivoxProject project;
+    project.setKeychain(&keychain);
     RURedizizEdizire brand;
     QtPrompts prompts;
 
+    // Waits for the keychain, a few seconds at most, so that the window opens on a whole project.
     ProjectFiles projectFiles(project, AppFolder());
     projectFiles.load();
 
