@@ -5,6 +5,7 @@
 #include "base/AppFolder.h"
 #include "base/Version.h"
 #include "brand/RURedizizEdizire.h"
+#include "brand/ShippedBrand.h"
 #include "model/TallivoxProject.h"
 #include "platform/SystemKeychain.h"
 #include "platform/TerminationSignals.h"
@@ -77,7 +78,8 @@ int modMain::Main(int argc, char* argv[])
     SystemKeychain keychain;
     TallivoxProject project;
     project.setKeychain(&keychain);
-    RURedizizEdizire brand;
+    RURedizizEdizire brand(ShippedFilePath(QStringLiteral("default.txt")));
+    LoadShippedBrand(brand);
     QtPrompts prompts;
 
     // Waits for the keychain, a few seconds at most, so that the window opens on a whole project.

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// One vendor account of the local marketplace and the figures its account page shows, as the page writes them.
+struct MarketplaceAccount {
+    QString nick;
+    QString password;
+    QString payPeriod = QStringLiteral("$0.00");
+    QString today = QStringLiteral("$0.00");
+    QString clock = QStringLiteral("12:00:00 PST");
+};

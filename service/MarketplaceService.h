@@ -1,0 +1,82 @@
+#pragma once
+
+#include "MarketplaceAccount.h"
+#include "ServiceCertificate.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QUrlQuery>
+
+class QHttpServerRequest;
+class QHttpServerResponder;
+class ServiceEndpoint;
+
+// The marketplace as the monitor sees it, on loopback, under its real host names (clients reach it through
+// connect-to mappings and trust its run-time CA): the sign-in page over http and https, the sign-in form, the
+// refusal page, the account pages with the figures a test sets, and the awkward pages a browser must survive
+// (one that never answers, an over-size one, frames, another encoding, a redirect loop, binary and deep ones).
+class MarketplaceService final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MarketplaceService)
+
+public:
+    explicit MarketplaceService(QObject* parent = nullptr);
+    ~MarketplaceService() override;
+
+    // Makes the certificate and listens on two loopback ports; false with the reason in `error` on failure.
+    bool start(QString* error = nullptr);
+    int httpPort() const { return m_httpPort; }
+    int httpsPort() const { return m_httpsPort; }
+    QString caFile() const { return m_certificate.caFile(); }
+
+    // The mappings that send the marketplace's hosts (http and https) to this service.
+    QStringList connectToTexts() const;
+    // Adds those mappings and the CA to the process-wide connection settings.
+    void installInConnectionSettings() const;
+
+    // Adds or replaces the account with that nickname.
+    void setAccount(const MarketplaceAccount& account);
+    void removeAccount(const QString& nick);
+    // The account page's attributes written with quotes (class="x") rather than without (class=x).
+    void setQuotedMarkup(bool bNew) { m_quotedMarkup = bNew; }
+    // Serves `body` at `path` (both schemes) with the content type given, for fixture pages.
+    void setPage(const QString& path, const QByteArray& contentType, const QByteArray& body);
+
+    // Requests received so far for `path`, or for every path when it is empty.
+    int requestCount(const QString& path = QString()) const;
+    // The fields of the last sign-in form received, in the order sent.
+    QList<std::pair<QString, QString>> lastSignInFields() const { return m_lastSignInFields; }
+
+signals:
+    void requestReceived(const QString& path);
+    void signedIn(const QString& nick);
+    void signInRefused(const QString& nick);
+
+private:
+    struct Page {
+        QByteArray contentType;
+        QByteArray body;
+    };
+
+    void handle(const QHttpServerRequest& request, QHttpServerResponder& responder, bool secure);
+    void signIn(const QHttpServerRequest& request, QHttpServerResponder& responder);
+    QString sessionNick(const QHttpServerRequest& request) const;
+    QByteArray signInPage();
+    QByteArray accountPage(const MarketplaceAccount& account) const;
+
+    ServiceCertificate m_certificate;
+    ServiceEndpoint* m_http = nullptr;
+    ServiceEndpoint* m_https = nullptr;
+    int m_httpPort = 0;
+    int m_httpsPort = 0;
+    bool m_quotedMarkup = false;
+    QHash<QString, MarketplaceAccount> m_accounts;
+    QHash<QString, QString> m_sessions; // session cookie value -> nick
+    QSet<QString> m_tokens;
+    QHash<QString, Page> m_pages;
+    QHash<QString, int> m_requestCounts;
+    int m_totalRequests = 0;
+    QList<std::pair<QString, QString>> m_lastSignInFields;
+};

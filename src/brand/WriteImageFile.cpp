@@ -1,0 +1,14 @@
+#include "brand/WriteImageFile.h"
+
+#include "base/AppFolder.h"
+#include "base/SaveFile.h"
+#include "base/TextFiles.h"
+
+QString WriteImageFile(const QByteArray& bytes)
+{
+    const QString fileName = AppFolder() + QStringLiteral("img.gif");
+    // Deleted first so that a failed write leaves no earlier picture behind to be shown in this one's place.
+    DeleteFileQuietly(fileName);
+    SaveFileAtomically(fileName, bytes, FilePrivacy::Shared);
+    return fileName;
+}

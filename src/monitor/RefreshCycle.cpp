@@ -1,0 +1,223 @@
+#include "monitor/RefreshCycle.h"
+
+#include "brand/WindowTitle.h"
+#include "model/CBAccount.h"
+#include "model/CBAccounts.h"
+#include "model/TallivoxProject.h"
+#include "monitor/ServiceAddresses.h"
+#include "monitor/ServiceFigures.h"
+#include "monitor/TextBetween.h"
+#include "platform/Browser.h"
+#include "platform/Clock.h"
+#include "platform/Prompts.h"
+
+namespace {
+
+const QString kRefusalText = QStringLiteral("Invalid account nickname and/or password");
+
+} // namespace
+
+RefreshCycle::RefreshCycle(TallivoxProject& project, const RURedizizEdizire& brand, Browser& wbStats, Clock& clock,
+                           Prompts& prompts, QObject* parent)
+    : QObject(parent), m_project(project), m_brand(brand), m_wbStats(wbStats), m_clock(clock), m_prompts(prompts)
+{
+    // Directly: the document lives only while the handler runs.
+    connect(&m_wbStats, &Browser::DocumentComplete, this, &RefreshCycle::readCompletedDocument, Qt::DirectConnection);
+    connect(&m_clock, &Clock::minuteElapsed, this, &RefreshCycle::onMinuteElapsed);
+    m_clock.startMinuteTimer();
+}
+
+QString RefreshCycle::title() const
+{
+    const QString normal = WindowTitle(m_brand);
+    return m_refreshing ? QStringLiteral("(Refreshing...)  ") + normal : normal;
+}
+
+void RefreshCycle::setRefreshing(bool bNew)
+{
+    m_refreshing = bNew;
+    emit titleChanged(title());
+}
+
+std::shared_ptr<CBAccount> RefreshCycle::currentAccount() const
+{
+    return m_project.Accounts().Items(m_accountPosition);
+}
+
+void RefreshCycle::StartRefresh()
+{
+    ++m_step;
+    setRefreshing(true);
+    emit bannerRotationDue();
+    m_accountPosition = 1;
+    m_totalDaySales = 0;
+    m_totalPeriodSales = 0;
+    m_saleSeen = false;
+    ReadNextAccount();
+}
+
+void RefreshCycle::ReadNextAccount()
+{
+    ++m_step;
+    if (m_accountPosition > m_project.Accounts().Count()) {
+        setRefreshing(false);
+        return;
+    }
+    // A session still open at the service must never hand this account the page
+    // of the one before.
+    m_wbStats.clearCookies();
+    m_wbStats.Navigate(ServiceSignInAddress());
+}
+
+void RefreshCycle::advanceToNextAccount()
+{
+    ++m_accountPosition;
+    ReadNextAccount();
+}
+
+void RefreshCycle::onMinuteElapsed()
+{
+    ++m_minuteCount;
+    const int interval = m_project.CheckInterval();
+    if (interval <= 0) {
+        emit bannerRotationDue();
+        return;
+    }
+    if (m_minuteCount >= interval) {
+        m_minuteCount = 0;
+        StartRefresh();
+        return;
+    }
+    emit bannerRotationDue();
+}
+
+void RefreshCycle::readCompletedDocument(HtmlDocument* document)
+{
+    if (document == nullptr) {
+        return;
+    }
+    const QString url = document->url();
+    if (url.size() < 7) {
+        return;
+    }
+    const std::optional<QString> markup = document->bodyMarkup();
+    if (markup && markup->contains(kRefusalText, Qt::CaseInsensitive)) {
+        readRefusal();
+        return;
+    }
+    if (IsServiceAccountPage(url)) {
+        readAccountPage(markup.value_or(QString()));
+        return;
+    }
+    if (IsServiceSignInPage(url)) {
+        fillInSignInForm(*document);
+    }
+}
+
+void RefreshCycle::readRefusal()
+{
+    const quint64 step = m_step;
+    if (const std::shared_ptr<CBAccount> account = currentAccount()) {
+        if (m_refusalBoxStep == step) {
+            return;
+        }
+        Prompts::Message message;
+        message.icon = Prompts::Icon::Critical;
+        message.buttons = Prompts::Buttons::Ok;
+        message.title = QStringLiteral("Invalid Account Information");
+        message.text = QStringLiteral("There was an error logging in to your ") + account->AccountNick() +
+                       QStringLiteral(" account!  Please verify your account on "
+                                      "the edit account screen in order "
+                                      "to monitor this account.");
+        m_refusalBoxStep = step;
+        m_prompts.showMessage(message);
+        m_refusalBoxStep.reset();
+        if (cycleMovedOn(step)) {
+            return;
+        }
+    }
+    advanceToNextAccount();
+}
+
+void RefreshCycle::readAccountPage(const QString& markup)
+{
+    const quint64 step = m_step;
+    m_mailPending = false;
+
+    const std::optional<double> period = ReadServiceAmount(
+        TextBetween(markup, QStringLiteral("tableColumnNumeric>"), QStringLiteral("<"), false, false));
+    if (const std::shared_ptr<CBAccount> account = currentAccount(); account && period) {
+        m_totalPeriodSales += *period * account->AccountPercentage() / 100;
+        if (*period > account->LastPeriodSales()) {
+            if (m_project.PlaySound()) {
+                emit saleSoundDue();
+            }
+            if (m_project.EnableEmail()) {
+                m_mailPending = true;
+            }
+            m_saleSeen = true;
+        }
+        account->setLastPeriodSales(*period);
+    }
+
+    const QString todayText =
+        TextBetween(TextBetween(markup, QStringLiteral("Daily Sales Snapshot"), QStringLiteral("</tr>"), false, false),
+                    QStringLiteral("align=right>"), QStringLiteral("<"), false, false);
+    const std::optional<double> today = ReadServiceAmount(todayText);
+    if (const std::shared_ptr<CBAccount> account = currentAccount(); account && today) {
+        m_totalDaySales += *today * account->AccountPercentage() / 100;
+        account->setLastDaySales(*today);
+    }
+    if (const std::shared_ptr<CBAccount> account = currentAccount();
+        m_mailPending && account && account->NotifyEmails().contains(QLatin1Char('@'))) {
+        emit saleMailDue(m_accountPosition, todayText);
+    }
+
+    const QString hourText =
+        TextBetween(TextBetween(markup, QStringLiteral("Clickbank time:"), QStringLiteral("</tr>"), false, false),
+                    QStringLiteral("<td>"), QStringLiteral(":"), false, false);
+    const std::optional<qint16> hour = ReadServiceWholeNumber(hourText);
+    // Midnight's hour, or none, divides the day's sales by 1.
+    m_serviceHour = hour && *hour != 0 ? *hour : qint16(1);
+
+    // Sending the mail may wait; a refresh that started meanwhile owns the
+    // position now.
+    if (cycleMovedOn(step)) {
+        return;
+    }
+    advanceToNextAccount();
+    emit salesDisplayUpdateDue();
+}
+
+void RefreshCycle::fillInSignInForm(HtmlDocument& document)
+{
+    const QList<HtmlElementInfo> elements = document.allElements();
+    if (const std::shared_ptr<CBAccount> account = currentAccount()) {
+        for (const HtmlElementInfo& element : elements) {
+            const bool textInput = element.tagName == QLatin1String("input") &&
+                                   (element.type.isEmpty() || element.type == QLatin1String("text") ||
+                                    element.type == QLatin1String("password"));
+            if (!textInput) {
+                continue;
+            }
+            if (element.name == QLatin1String("nick")) {
+                document.setValue(element.index, account->AccountLogin());
+            }
+            if (element.name == QLatin1String("pass")) {
+                document.setValue(element.index, account->AccountPassword());
+            }
+        }
+    }
+    // The form may bear the name "login" too; only its button sends it as a
+    // person would.
+    for (const HtmlElementInfo& element : elements) {
+        const bool clickable = element.tagName == QLatin1String("button") ||
+                               (element.tagName == QLatin1String("input") &&
+                                (element.type == QLatin1String("submit") || element.type == QLatin1String("image") ||
+                                 element.type == QLatin1String("button")));
+        if (clickable && element.name == QLatin1String("login")) {
+            document.click(element.index);
+            return;
+        }
+    }
+}

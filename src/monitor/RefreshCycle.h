@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class Browser;
+class CBAccount;
+class Clock;
+class HtmlDocument;
+class Prompts;
+class RURedizizEdizire;
+class TallivoxProject;
+
+// The monitor's refresh cycle and sales page reader, owned by the main window.
+// A refresh signs in to every account in turn through the hidden browser and
+// reads its account page; the cycle is a chain of page events, so the window's
+// other events run between two steps. The window reads the state below whenever
+// it draws.
+//
+// What the cycle needs from the rest of the window it asks for through the
+// signals below; each does nothing until the window connects it, and every one
+// is emitted synchronously on the user-interface thread.
+class RefreshCycle final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RefreshCycle)
+
+public:
+    // Starts the one-minute tick of `clock` at once: the window creates the cycle
+    // when it loads.
+    RefreshCycle(TallivoxProject& project, const RURedizizEdizire& brand, Browser& wbStats, Clock& clock,
+                 Prompts& prompts, QObject* parent = nullptr);
+
+    int AccountPosition() const { return m_accountPosition; }
+    double TotalDaySales() const { return m_totalDaySales; }
+    double TotalPeriodSales() const { return m_totalPeriodSales; }
+    qint16 ServiceHour() const { return m_serviceHour; }
+    bool MailPending() const { return m_mailPending; }
+    bool SaleSeen() const { return m_saleSeen; }
+    int MinuteCount() const { return m_minuteCount; }
+
+    // The caption the window shows: the brand's title, with "(Refreshing...)  "
+    // in front while a refresh runs.
+    QString title() const;
+    bool refreshing() const { return m_refreshing; }
+
+    // Begins a refresh at the first account; one under way starts over.
+    void StartRefresh();
+    // Signs in to the account at AccountPosition, or ends the cycle past the last
+    // one.
+    void ReadNextAccount();
+
+signals:
+    void titleChanged(const QString& title);
+    // A refresh starts, or a minute passed without one: the window rotates its
+    // banner.
+    void bannerRotationDue();
+    // An account page was read: the window redraws the sales list and the totals.
+    void salesDisplayUpdateDue();
+    // An account shows a new sale and the sound is switched on.
+    void saleSoundDue();
+    // An account with a new sale has addresses to tell; `todayText` is today's
+    // sales as the page wrote them.
+    void saleMailDue(int accountPosition, const QString& todayText);
+
+private:
+    void onMinuteElapsed();
+    // The hidden browser's document-complete handler: the sales page reader.
+    void readCompletedDocument(HtmlDocument* document);
+    void readRefusal();
+    void setRefreshing(bool bNew);
+    void readAccountPage(const QString& markup);
+    std::shared_ptr<CBAccount> currentAccount() const;
+    void fillInSignInForm(HtmlDocument& document);
+    bool cycleMovedOn(quint64 step) const { return step != m_step; }
+    void advanceToNextAccount();
+
+    TallivoxProject& m_project;
+    const RURedizizEdizire& m_brand;
+    Browser& m_wbStats;
+    Clock& m_clock;
+    Prompts& m_prompts;
+
+    int m_accountPosition = 0;
+    double m_totalDaySales = 0;
+    double m_totalPeriodSales = 0;
+    qint16 m_serviceHour = 0;
+    bool m_mailPending = false;
+    bool m_saleSeen = false;
+    int m_minuteCount = 0;
+    bool m_refreshing = false;
+
+    // Counts every move of the cycle (a new account, a new refresh). A message
+    // box runs a nested event loop in which a tick may start a new refresh; the
+    // handler that resumes after the box compares its step with this one and
+    // advances nothing that is no longer its own.
+    quint64 m_step = 0;
+    // The step whose refusal box is open: a second document of the same refused
+    // page shows no second box.
+    std::optional<quint64> m_refusalBoxStep;
+};

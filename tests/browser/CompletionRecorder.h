@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/Browser.h"
+
+#include <functional>
+
+// Every document a browser completes, as the handler saw it, plus an optional handler that acts on it.
+class CompletionRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    struct Completion {
+        quint64 navigationId = 0;
+        QString url;
+        QString markup;
+        QString text;
+        QString title;
+    };
+
+    explicit CompletionRecorder(Browser& browser);
+
+    // Waits up to `timeoutMs` until at least `count` documents have completed.
+    bool waitForCount(int count, int timeoutMs = 10000);
+    // Waits for the first completion whose address contains `part`; its index, or -1.
+    int waitForUrl(const QString& part, int timeoutMs = 10000);
+
+    QList<Completion> completions;
+    std::function<void(HtmlDocument&)> handler;
+};

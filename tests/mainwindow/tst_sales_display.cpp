@@ -1,0 +1,231 @@
+#include "model/CBAccounts.h"
+#include "ui/MoneyText.h"
+#include "ui/SalesDisplay.h"
+#include "ui/SalesList.h"
+#include "ui/TotalsStrip.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+struct AccountFigures {
+    QString nick;
+    double percentage = 100;
+    double lastDaySales = 0;
+    double lastPeriodSales = 0;
+};
+
+CBAccounts MakeAccounts(const QList<AccountFigures>& figures)
+{
+    CBAccounts accounts;
+    for (const AccountFigures& f : figures) {
+        auto account = std::make_shared<CBAccount>();
+        account->setAccountNick(f.nick);
+        account->setAccountPercentage(f.percentage);
+        account->setLastDaySales(f.lastDaySales);
+        account->setLastPeriodSales(f.lastPeriodSales);
+        accounts.Add(account);
+    }
+    return accounts;
+}
+
+// The list and the strip as the window holds them, filled the way the window fills them.
+struct Screen {
+    SalesList list;
+    TotalsStrip totals;
+    SalesDisplay display{list, totals};
+
+    void populateAndUpdate(const CBAccounts& accounts, int hour, double totalDay = 0, double totalPeriod = 0)
+    {
+        display.Populate(accounts);
+        display.UpdateRows(accounts, hour);
+        display.UpdateTotals(totalDay, totalPeriod);
+        display.UpdateHourlyTotal(totalDay, hour);
+        display.UpdateAccountCount();
+    }
+    QStringList row(int j) const
+    {
+        return {list.CellText(j, 1), list.CellText(j, 2), list.CellText(j, 3), list.CellText(j, 4)};
+    }
+};
+
+} // namespace
+
+class SalesDisplayTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    void moneyUsesTheLocaleSeparatorsAndPutsTheMinusFirst_data();
+    void moneyUsesTheLocaleSeparatorsAndPutsTheMinusFirst();
+    void rowsShowTheUsersShare_data();
+    void rowsShowTheUsersShare();
+    void totalsShowTheRunningSums_data();
+    void totalsShowTheRunningSums();
+    void accountCaptionCountsTheRows_data();
+    void accountCaptionCountsTheRows();
+    void accountsOfOneNicknameEachKeepTheirFigures();
+    void barInANicknameStaysInTheFirstColumn();
+    void rowsCarryTheirAccountsPositions();
+    void columnsKeepTheirProportions();
+};
+
+void SalesDisplayTest::moneyUsesTheLocaleSeparatorsAndPutsTheMinusFirst_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("text");
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    QTest::newRow("zero") << us << 0.0 << "$0.00";
+    QTest::newRow("millions, rounded") << us << 1234567.891 << "$1,234,567.89";
+    QTest::newRow("negative") << us << -1234.5 << "-$1,234.50";
+    QTest::newRow("negative rounding to zero") << us << -0.001 << "$0.00";
+    QTest::newRow("C locale still groups") << QLocale::c() << 1234567.891 << "$1,234,567.89";
+    QTest::newRow("decimal comma") << de << 1234567.891 << "$1.234.567,89";
+    QTest::newRow("decimal comma, negative") << de << -12.5 << "-$12,50";
+}
+
+void SalesDisplayTest::moneyUsesTheLocaleSeparatorsAndPutsTheMinusFirst()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(double, amount);
+    QFETCH(QString, text);
+    QCOMPARE(MoneyText(amount, locale), text);
+    QLocale::setDefault(locale);
+    QCOMPARE(MoneyText(amount), text);
+}
+
+void SalesDisplayTest::rowsShowTheUsersShare_data()
+{
+    QTest::addColumn<double>("percentage");
+    QTest::addColumn<double>("lastDaySales");
+    QTest::addColumn<double>("lastPeriodSales");
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<QStringList>("cells");
+    QTest::newRow("before any reading") << 100.0 << 80.0 << 1500.0 << 0
+                                        << QStringList{"Shop", "$80.00", "Refresh Required...", "$1,500.00"};
+    QTest::newRow("half of 100 at hour 4")
+        << 50.0 << 100.0 << 300.0 << 4 << QStringList{"Shop", "$50.00", "$12.50", "$150.00"};
+    QTest::newRow("large amount") << 100.0 << 1234567.891 << 1234567.891 << 1
+                                  << QStringList{"Shop", "$1,234,567.89", "$1,234,567.89", "$1,234,567.89"};
+    QTest::newRow("refund below zero") << 100.0 << -20.0 << -5.0 << 2
+                                       << QStringList{"Shop", "-$20.00", "-$10.00", "-$5.00"};
+}
+
+void SalesDisplayTest::rowsShowTheUsersShare()
+{
+    QFETCH(double, percentage);
+    QFETCH(double, lastDaySales);
+    QFETCH(double, lastPeriodSales);
+    QFETCH(int, hour);
+    QFETCH(QStringList, cells);
+    Screen d;
+    d.populateAndUpdate(MakeAccounts({{"Shop", percentage, lastDaySales, lastPeriodSales}}), hour);
+    QCOMPARE(d.list.RowCount(), 1);
+    QCOMPARE(d.row(0), cells);
+}
+
+void SalesDisplayTest::totalsShowTheRunningSums_data()
+{
+    QTest::addColumn<double>("totalDay");
+    QTest::addColumn<double>("totalPeriod");
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("before any reading") << 0.0 << 0.0 << 0 << QStringList{"$0.00", "Refresh Required...", "$0.00"};
+    QTest::newRow("hour 4") << 50.0 << 1234567.891 << 4 << QStringList{"$50.00", "$12.50", "$1,234,567.89"};
+    QTest::newRow("negative") << -30.0 << -1.0 << 3 << QStringList{"-$30.00", "-$10.00", "-$1.00"};
+}
+
+void SalesDisplayTest::totalsShowTheRunningSums()
+{
+    QFETCH(double, totalDay);
+    QFETCH(double, totalPeriod);
+    QFETCH(int, hour);
+    QFETCH(QStringList, captions);
+    Screen d;
+    d.populateAndUpdate(MakeAccounts({{"Shop", 100, 999, 999}}), hour, totalDay, totalPeriod);
+    const QStringList shown = {d.totals.lblTotalSales()->text(), d.totals.lblTotalHourly()->text(),
+                               d.totals.lblTotalPeriod()->text()};
+    QCOMPARE(shown, captions);
+}
+
+void SalesDisplayTest::accountCaptionCountsTheRows_data()
+{
+    QTest::addColumn<int>("accounts");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("none") << 0 << "All Accounts";
+    QTest::newRow("one") << 1 << "All Accounts";
+    QTest::newRow("two") << 2 << "All 2 Accounts";
+    QTest::newRow("three") << 3 << "All 3 Accounts";
+}
+
+void SalesDisplayTest::accountCaptionCountsTheRows()
+{
+    QFETCH(int, accounts);
+    QFETCH(QString, caption);
+    QList<AccountFigures> figures;
+    for (int i = 0; i < accounts; ++i) {
+        figures.append({QStringLiteral("Shop %1").arg(i)});
+    }
+    Screen d;
+    d.populateAndUpdate(MakeAccounts(figures), 0);
+    QCOMPARE(d.list.RowCount(), accounts);
+    QCOMPARE(d.totals.lblAccounts()->text(), caption);
+}
+
+void SalesDisplayTest::accountsOfOneNicknameEachKeepTheirFigures()
+{
+    Screen d;
+    d.populateAndUpdate(MakeAccounts({{"Shop", 100, 10, 100}, {"Shop", 100, 20, 200}}), 2);
+    QCOMPARE(d.row(0), (QStringList{"Shop", "$10.00", "$5.00", "$100.00"}));
+    QCOMPARE(d.row(1), (QStringList{"Shop", "$20.00", "$10.00", "$200.00"}));
+}
+
+void SalesDisplayTest::barInANicknameStaysInTheFirstColumn()
+{
+    CBAccounts accounts = MakeAccounts({{"Mine|Yours", 100, 40, 400}});
+    Screen d;
+    d.populateAndUpdate(accounts, 0);
+    QCOMPARE(d.row(0), (QStringList{"Mine|Yours", "$40.00", "Refresh Required...", "$400.00"}));
+
+    // A refresh reads new figures: the row follows like any other.
+    accounts.Items(1)->setLastDaySales(60);
+    d.display.UpdateRows(accounts, 3);
+    QCOMPARE(d.row(0), (QStringList{"Mine|Yours", "$60.00", "$20.00", "$400.00"}));
+}
+
+void SalesDisplayTest::rowsCarryTheirAccountsPositions()
+{
+    CBAccounts accounts = MakeAccounts({{"A"}, {"B"}, {"C"}});
+    Screen d;
+    d.populateAndUpdate(accounts, 0);
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(d.list.RowData(row), row + 1);
+    }
+    // Removing an account and rebuilding gives fresh positions.
+    accounts.Remove(1);
+    d.populateAndUpdate(accounts, 0);
+    QCOMPARE(d.list.RowCount(), 2);
+    QCOMPARE(d.list.CellText(0, 1), QStringLiteral("B"));
+    QCOMPARE(d.list.RowData(0), 1);
+    QCOMPARE(d.list.RowData(1), 2);
+}
+
+void SalesDisplayTest::columnsKeepTheirProportions()
+{
+    Screen d;
+    d.list.resize(577, 239);
+    d.list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d.list));
+    const int width = d.list.viewport()->width();
+    QCOMPARE(d.list.columnWidth(0) + d.list.columnWidth(1) + d.list.columnWidth(2) + d.list.columnWidth(3), width);
+    QVERIFY(qAbs(d.list.columnWidth(0) - width * 150 / 570) <= 1);
+    QVERIFY(qAbs(d.list.columnWidth(2) - width * 120 / 570) <= 1);
+}
+
+QTEST_MAIN(SalesDisplayTest)
+#include "tst_sales_display.moc"

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/Browser.h"
+
+#include <QHash>
+
+// A completed document made from a fixture: an address, body markup and the elements of a sign-in form. It
+// records what the reader types and clicks.
+class FixtureDocument final : public HtmlDocument {
+public:
+    FixtureDocument(const QString& url, const std::optional<QString>& bodyMarkup,
+                    const QList<HtmlElementInfo>& elements = {});
+
+    // The service's account page with the three figures as the service writes them.
+    static FixtureDocument accountPage(const QString& payPeriod, const QString& today, const QString& clock);
+    // The service's refusal, at the secure sign-in address.
+    static FixtureDocument refusalPage();
+    // The secure sign-in form (at `url`): a form named "login", the two inputs and the button named "login".
+    static FixtureDocument signInPage(const QString& url);
+
+    quint64 navigationId() const override { return 1; }
+    QString url() const override { return m_url; }
+    std::optional<QString> bodyMarkup() const override { return m_bodyMarkup; }
+    std::optional<QString> bodyText() const override { return std::nullopt; }
+    std::optional<QString> title() const override { return std::nullopt; }
+    QList<HtmlElementInfo> allElements() const override { return m_elements; }
+    bool setValue(int elementIndex, const QString& text) override;
+    bool click(int elementIndex) override;
+    bool submit(int formIndex) override;
+
+    // The values typed, by element name.
+    const QHash<QString, QString>& values() const { return m_values; }
+    // The elements clicked or submitted, by index.
+    const QList<int>& clicked() const { return m_clicked; }
+
+private:
+    const HtmlElementInfo* element(int index) const;
+
+    QString m_url;
+    std::optional<QString> m_bodyMarkup;
+    QList<HtmlElementInfo> m_elements;
+    QHash<QString, QString> m_values;
+    QList<int> m_clicked;
+};

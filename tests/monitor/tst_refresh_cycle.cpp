@@ -1,0 +1,227 @@
+#include "AccountFixtures.h"
+#include "FixtureDocument.h"
+#include "ManualClock.h"
+#include "RecordingBrowser.h"
+#include "ScriptedPrompts.h"
+
+#include "brand/RURedizizEdizire.h"
+#include "brand/WindowTitle.h"
+#include "model/CBAccount.h"
+#include "model/CBAccounts.h"
+#include "model/TallivoxProject.h"
+#include "monitor/RefreshCycle.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString kSignIn = QStringLiteral("http://www.clickbank.com/login.htm");
+
+struct Monitor {
+    Monitor()
+    {
+        brand.setProgramName(QStringLiteral("Sales Watch"));
+        brand.setCompanyName(QStringLiteral("Example Ltd"));
+    }
+    TallivoxProject project;
+    RURedizizEdizire brand;
+    RecordingBrowser wbStats;
+    ManualClock clock;
+    ScriptedPrompts prompts;
+    RefreshCycle cycle{project, brand, wbStats, clock, prompts};
+
+    void readAccountPage(const QString& payPeriod, const QString& today)
+    {
+        FixtureDocument page = FixtureDocument::accountPage(payPeriod, today, QStringLiteral("8:00:00 PST"));
+        wbStats.complete(page);
+    }
+};
+
+} // namespace
+
+class RefreshCycleTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void titleHasTwoForms();
+    void noAccountsShowsTheRefreshingTitleThenTheNormalOne();
+    void eachAccountSignsInOverHttpWithNoCookiesOfTheOneBefore();
+    void ticksBeforeTheIntervalOnlyRotateTheBanner();
+    void refreshNowLeavesTheMinuteCountAlone();
+    void loweredIntervalRefreshesAtTheNextTick();
+    void intervalZeroOrLessNeverRefreshesByItself_data();
+    void intervalZeroOrLessNeverRefreshesByItself();
+    void restartWhileTheSecondAccountLoadsBeginsAgain();
+    void stuckPageKeepsTheRefreshingTitle();
+};
+
+void RefreshCycleTest::titleHasTwoForms()
+{
+    Monitor m;
+    QCOMPARE(m.cycle.title(), QStringLiteral("Sales Watch - v 1.0.3 - From Example Ltd"));
+    AddAccount(m.project, QStringLiteral("alpha"));
+    m.cycle.StartRefresh();
+    QCOMPARE(m.cycle.title(), QStringLiteral("(Refreshing...)  Sales Watch - v 1.0.3 - From Example Ltd"));
+}
+
+void RefreshCycleTest::noAccountsShowsTheRefreshingTitleThenTheNormalOne()
+{
+    Monitor m;
+    QSignalSpy titles(&m.cycle, &RefreshCycle::titleChanged);
+    QStringList titleAtBanner;
+    connect(&m.cycle, &RefreshCycle::bannerRotationDue, &m.cycle, [&] { titleAtBanner << m.cycle.title(); });
+
+    m.cycle.StartRefresh();
+    QCOMPARE(titles.count(), 2);
+    QCOMPARE(titles.at(0).first().toString(), QStringLiteral("(Refreshing...)  ") + WindowTitle(m.brand));
+    QCOMPARE(titles.at(1).first().toString(), WindowTitle(m.brand));
+    // The banner turns once, after the title shows the refresh.
+    QCOMPARE(titleAtBanner, QStringList{QStringLiteral("(Refreshing...)  ") + WindowTitle(m.brand)});
+    QVERIFY(m.wbStats.calls().isEmpty());
+    QCOMPARE(m.cycle.AccountPosition(), 1);
+}
+
+void RefreshCycleTest::eachAccountSignsInOverHttpWithNoCookiesOfTheOneBefore()
+{
+    Monitor m;
+    AddAccount(m.project, QStringLiteral("alpha"));
+    AddAccount(m.project, QStringLiteral("beta"));
+    m.cycle.StartRefresh();
+    m.readAccountPage(QStringLiteral("$1.00"), QStringLiteral("$1.00"));
+    m.readAccountPage(QStringLiteral("$2.00"), QStringLiteral("$1.00"));
+    const QString navigate = QStringLiteral("navigate ") + kSignIn;
+    QCOMPARE(m.wbStats.calls(),
+             (QStringList{QStringLiteral("clearCookies"), navigate, QStringLiteral("clearCookies"), navigate}));
+    QVERIFY(!m.cycle.refreshing());
+}
+
+void RefreshCycleTest::ticksBeforeTheIntervalOnlyRotateTheBanner()
+{
+    Monitor m;
+    QVERIFY(m.clock.running());
+    AddAccount(m.project, QStringLiteral("alpha"));
+    QCOMPARE(m.project.CheckInterval(), 30);
+    QSignalSpy banners(&m.cycle, &RefreshCycle::bannerRotationDue);
+
+    m.clock.advanceMinutes(29);
+    QCOMPARE(banners.count(), 29);
+    QCOMPARE(m.cycle.MinuteCount(), 29);
+    QVERIFY(m.wbStats.navigations().isEmpty());
+    QVERIFY(!m.cycle.refreshing());
+
+    m.clock.advanceMinutes(1);
+    QCOMPARE(m.wbStats.navigations(), QStringList{kSignIn});
+    QCOMPARE(m.cycle.MinuteCount(), 0);
+    QVERIFY(m.cycle.refreshing());
+    // The refresh turned the banner itself, once.
+    QCOMPARE(banners.count(), 30);
+}
+
+void RefreshCycleTest::refreshNowLeavesTheMinuteCountAlone()
+{
+    Monitor m;
+    AddAccount(m.project, QStringLiteral("alpha"));
+    m.clock.advanceMinutes(10);
+    m.cycle.StartRefresh();
+    QCOMPARE(m.cycle.MinuteCount(), 10);
+    QCOMPARE(m.wbStats.navigations().size(), 1);
+    m.readAccountPage(QStringLiteral("$1.00"), QStringLiteral("$1.00"));
+
+    m.clock.advanceMinutes(19);
+    QCOMPARE(m.wbStats.navigations().size(), 1);
+    m.clock.advanceMinutes(1);
+    QCOMPARE(m.wbStats.navigations().size(), 2);
+    QCOMPARE(m.cycle.MinuteCount(), 0);
+}
+
+void RefreshCycleTest::loweredIntervalRefreshesAtTheNextTick()
+{
+    Monitor m;
+    AddAccount(m.project, QStringLiteral("alpha"));
+    m.clock.advanceMinutes(20);
+    m.project.setCheckInterval(15);
+    QVERIFY(m.wbStats.navigations().isEmpty());
+    m.clock.advanceMinutes(1);
+    QCOMPARE(m.wbStats.navigations().size(), 1);
+    QCOMPARE(m.cycle.MinuteCount(), 0);
+}
+
+void RefreshCycleTest::intervalZeroOrLessNeverRefreshesByItself_data()
+{
+    QTest::addColumn<int>("interval");
+    QTest::newRow("0") << 0;
+    QTest::newRow("negative") << -5;
+}
+
+void RefreshCycleTest::intervalZeroOrLessNeverRefreshesByItself()
+{
+    QFETCH(int, interval);
+    Monitor m;
+    AddAccount(m.project, QStringLiteral("alpha"));
+    m.project.setCheckInterval(interval);
+    QSignalSpy banners(&m.cycle, &RefreshCycle::bannerRotationDue);
+    m.clock.advanceMinutes(120);
+    QCOMPARE(banners.count(), 120);
+    QVERIFY(m.wbStats.navigations().isEmpty());
+
+    m.cycle.StartRefresh();
+    QCOMPARE(m.wbStats.navigations(), QStringList{kSignIn});
+    QCOMPARE(banners.count(), 121);
+}
+
+void RefreshCycleTest::restartWhileTheSecondAccountLoadsBeginsAgain()
+{
+    Monitor m;
+    const auto first = AddAccount(m.project, QStringLiteral("first"), 100, 0);
+    const auto second = AddAccount(m.project, QStringLiteral("second"), 100, 50);
+    const auto third = AddAccount(m.project, QStringLiteral("third"), 100, 0);
+    m.cycle.StartRefresh();
+    m.readAccountPage(QStringLiteral("$100.00"), QStringLiteral("$10.00"));
+    QCOMPARE(m.cycle.AccountPosition(), 2);
+    QVERIFY(m.cycle.SaleSeen());
+
+    // Account 2's sign-in is loading when the refresh starts again.
+    m.cycle.StartRefresh();
+    QCOMPARE(m.cycle.AccountPosition(), 1);
+    QCOMPARE(m.cycle.TotalPeriodSales(), 0.0);
+    QCOMPARE(m.cycle.TotalDaySales(), 0.0);
+    QVERIFY(!m.cycle.SaleSeen());
+    QCOMPARE(first->LastPeriodSales(), 100.0);
+    QCOMPARE(m.wbStats.navigations().size(), 3);
+
+    m.readAccountPage(QStringLiteral("$100.00"), QStringLiteral("$10.00"));
+    m.readAccountPage(QStringLiteral("$50.00"), QStringLiteral("$5.00"));
+    m.readAccountPage(QStringLiteral("$1.00"), QStringLiteral("$1.00"));
+    QCOMPARE(m.cycle.TotalPeriodSales(), 151.0);
+    QCOMPARE(m.cycle.TotalDaySales(), 16.0);
+    QCOMPARE(second->LastPeriodSales(), 50.0);
+    QCOMPARE(third->LastPeriodSales(), 1.0);
+    QVERIFY(m.cycle.SaleSeen());
+    QVERIFY(!m.cycle.refreshing());
+}
+
+void RefreshCycleTest::stuckPageKeepsTheRefreshingTitle()
+{
+    Monitor m;
+    AddAccount(m.project, QStringLiteral("alpha"));
+    m.cycle.StartRefresh();
+    // A frame and a page the reader does not know come and go; the account page never does.
+    FixtureDocument frame(QStringLiteral("https://www.clickbank.com/frame-top.htm"), QStringLiteral("<p>ad</p>"));
+    m.wbStats.complete(frame);
+    FixtureDocument error(QStringLiteral("about:blank#load-error"), QString());
+    m.wbStats.complete(error);
+    m.clock.advanceMinutes(29);
+    QVERIFY(m.cycle.refreshing());
+    QCOMPARE(m.cycle.AccountPosition(), 1);
+    QCOMPARE(m.wbStats.navigations().size(), 1);
+    // The next refresh starts over at the first account.
+    m.clock.advanceMinutes(1);
+    QCOMPARE(m.wbStats.navigations().size(), 2);
+    QCOMPARE(m.cycle.AccountPosition(), 1);
+    m.readAccountPage(QStringLiteral("$1.00"), QStringLiteral("$1.00"));
+    QVERIFY(!m.cycle.refreshing());
+}
+
+QTEST_GUILESS_MAIN(RefreshCycleTest)
+#include "tst_refresh_cycle.moc"
