@@ -9,11 +9,23 @@
 
 namespace {
 
-QLocale regional()
+// The regional settings with digit grouping left out. Kept between calls (a project file holds thousands of
+// numbers) and rebuilt when the default locale changes.
+const QLocale& regional()
 {
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale;
+    thread_local QLocale base;
+    thread_local QLocale withoutGrouping = [] {
+        QLocale locale;
+        locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+        return locale;
+    }();
+    const QLocale current;
+    if (current != base) {
+        base = current;
+        withoutGrouping = current;
+        withoutGrouping.setNumberOptions(current.numberOptions() | QLocale::OmitGroupSeparator);
+    }
+    return withoutGrouping;
 }
 
 // Qt's long time formats end in the time zone ("h:mm:ss AP t"), which does not read back reliably; the program's

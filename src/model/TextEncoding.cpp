@@ -39,21 +39,49 @@ QChar characterOf(int code)
     return QChar(char16_t(code));
 }
 
-void appendField(QString& result, int value)
+// Right-aligned in 4 characters; the values of a pair (-255 to 510) always fit.
+void writeField(QChar* out, int value)
 {
-    result += QString::number(value).rightJustified(4, QLatin1Char(' '));
+    const bool negative = value < 0;
+    unsigned magnitude = unsigned(negative ? -value : value);
+    int position = 3;
+    for (int i = 0; i < 4; ++i) {
+        out[i] = QLatin1Char(' ');
+    }
+    do {
+        out[position--] = QLatin1Char(char('0' + magnitude % 10));
+        magnitude /= 10;
+    } while (magnitude != 0 && position >= 0);
+    if (negative && position >= 0) {
+        out[position] = QLatin1Char('-');
+    }
 }
 
-// A field as written: spaces around an optional minus sign and digits. Anything else is damage.
+// A field as written: spaces, an optional minus sign and digits, nothing else (4 characters hold no more than a
+// 16-bit number).
 std::optional<int> readField(QStringView field)
 {
-    field = field.trimmed();
-    bool ok = false;
-    const int value = field.toInt(&ok, 10);
-    if (!ok || field.startsWith(QLatin1Char('+'))) {
+    qsizetype i = 0;
+    const qsizetype size = field.size();
+    while (i < size && field[i] == QLatin1Char(' ')) {
+        ++i;
+    }
+    const bool negative = i < size && field[i] == QLatin1Char('-');
+    if (negative) {
+        ++i;
+    }
+    int value = 0;
+    int digits = 0;
+    for (; i < size && field[i] >= QLatin1Char('0') && field[i] <= QLatin1Char('9'); ++i, ++digits) {
+        value = value * 10 + (field[i].unicode() - '0');
+    }
+    while (i < size && field[i] == QLatin1Char(' ')) {
+        ++i;
+    }
+    if (digits == 0 || i != size) {
         return std::nullopt;
     }
-    return value;
+    return negative ? -value : value;
 }
 
 // (s ± d) / 2, a half going to the even code.
@@ -103,11 +131,11 @@ QString EncodeText(const QString& text, bool* unencodable)
     if (codes.size() % 2 != 0) {
         codes.push_back(' ');
     }
-    QString result;
-    result.reserve(qsizetype(codes.size()) * 4);
-    for (size_t i = 0; i < codes.size(); i += 2) {
-        appendField(result, codes[i] + codes[i + 1]);
-        appendField(result, codes[i] - codes[i + 1]);
+    QString result(qsizetype(codes.size()) * 4, Qt::Uninitialized);
+    QChar* out = result.data();
+    for (size_t i = 0; i < codes.size(); i += 2, out += 8) {
+        writeField(out, codes[i] + codes[i + 1]);
+        writeField(out + 4, codes[i] - codes[i + 1]);
     }
     return result;
 }
@@ -121,7 +149,7 @@ QString DecodeText(const QString& text)
     for (qsizetype g = 0; g < groups; ++g) {
         const std::optional<int> sum = readField(view.mid(g * 8, 4));
         const std::optional<int> difference = readField(view.mid(g * 8 + 4, 4));
-        if (!sum || !difference || *sum < -32768 || *sum > 32767 || *difference < -32768 || *difference > 32767) {
+        if (!sum || !difference) {
             return {};
         }
         for (const int code : {halfRoundedToEven(*sum + *difference), halfRoundedToEven(*sum - *difference)}) {

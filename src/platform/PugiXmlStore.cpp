@@ -4,9 +4,9 @@
 
 #include <pugixml.hpp>
 
+#include <deque>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 // Layout: the root element; each named value is a child element named after its key, holding the text; each child
@@ -182,13 +182,13 @@ public:
 private:
     pugi::xml_node root();
     void clear();
-    const std::vector<pugi::xml_node>& nodesNamed(const QString& name) const;
-    XmlNode* wrapperOf(pugi::xml_node element);
+    std::vector<PugiXmlNode*>& nodesNamed(const QString& name);
 
     pugi::xml_document m_document;
-    // Child elements by name, built on first use: the loader walks thousands of nodes by index.
-    mutable std::map<QString, std::vector<pugi::xml_node>> m_nodesByName;
-    std::unordered_map<pugi::xml_node_struct*, std::unique_ptr<PugiXmlNode>> m_wrappers;
+    // The child nodes of each name, built on first use: the loader walks thousands of nodes by index.
+    std::map<QString, std::vector<PugiXmlNode*>> m_nodesByName;
+    // Every node handed out; a deque keeps their addresses while it grows.
+    std::deque<PugiXmlNode> m_wrappers;
 };
 
 void PugiXmlStore::clear()
@@ -247,18 +247,22 @@ XmlNode* PugiXmlStore::AddNode(const QString& name, const QString& text)
 {
     pugi::xml_node element = root().append_child(utf8(name).c_str());
     replaceText(element, utf8(text));
-    m_nodesByName.erase(name);
-    return wrapperOf(element);
+    PugiXmlNode* node = &m_wrappers.emplace_back(element);
+    const auto known = m_nodesByName.find(name);
+    if (known != m_nodesByName.end()) {
+        known->second.push_back(node);
+    }
+    return node;
 }
 
-const std::vector<pugi::xml_node>& PugiXmlStore::nodesNamed(const QString& name) const
+std::vector<PugiXmlNode*>& PugiXmlStore::nodesNamed(const QString& name)
 {
     auto found = m_nodesByName.find(name);
     if (found == m_nodesByName.end()) {
-        std::vector<pugi::xml_node> nodes;
+        std::vector<PugiXmlNode*> nodes;
         const std::string key = utf8(name);
         for (pugi::xml_node child : m_document.document_element().children(key.c_str())) {
-            nodes.push_back(child);
+            nodes.push_back(&m_wrappers.emplace_back(child));
         }
         found = m_nodesByName.emplace(name, std::move(nodes)).first;
     }
@@ -267,30 +271,31 @@ const std::vector<pugi::xml_node>& PugiXmlStore::nodesNamed(const QString& name)
 
 int PugiXmlStore::CountNodes(const QString& name) const
 {
-    return int(nodesNamed(name).size());
+    const auto known = m_nodesByName.find(name);
+    if (known != m_nodesByName.end()) {
+        return int(known->second.size());
+    }
+    const std::string key = utf8(name);
+    int count = 0;
+    for (pugi::xml_node child : m_document.document_element().children(key.c_str())) {
+        (void)child;
+        ++count;
+    }
+    return count;
 }
 
 XmlNode* PugiXmlStore::NodeAt(const QString& name, int index)
 {
-    const std::vector<pugi::xml_node>& nodes = nodesNamed(name);
+    const std::vector<PugiXmlNode*>& nodes = nodesNamed(name);
     if (index < 0 || size_t(index) >= nodes.size()) {
         return nullptr;
     }
-    return wrapperOf(nodes[size_t(index)]);
+    return nodes[size_t(index)];
 }
 
 XmlNode* PugiXmlStore::GetNode(const QString& name)
 {
     return NodeAt(name, 0);
-}
-
-XmlNode* PugiXmlStore::wrapperOf(pugi::xml_node element)
-{
-    std::unique_ptr<PugiXmlNode>& wrapper = m_wrappers[element.internal_object()];
-    if (!wrapper) {
-        wrapper = std::make_unique<PugiXmlNode>(element);
-    }
-    return wrapper.get();
 }
 
 } // namespace
