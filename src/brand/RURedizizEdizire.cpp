@@ -46,7 +46,9 @@ void saveBytes(XmlStore& store, const QString& name, const QByteArray& bytes)
 
 RURedizizEdizire::RURedizizEdizire(const QString& licenseFileName)
 {
-    m_licenseAgreement = ReadTextFile(licenseFileName);
+    if (!licenseFileName.isEmpty()) {
+        m_licenseAgreement = ReadTextFile(licenseFileName);
+    }
     m_bannerDestinations.fill(QStringLiteral("http://"));
     m_menuDestinations.fill(QStringLiteral("http://"));
 }

@@ -40,6 +40,11 @@ ProgramProcess::~ProgramProcess()
     }
 }
 
+QString ProgramProcess::builtProgram()
+{
+    return QStringLiteral(TALLIVOX_PROGRAM);
+}
+
 bool ProgramProcess::start()
 {
     QStringList arguments = {
@@ -52,7 +57,7 @@ bool ProgramProcess::start()
     arguments << m_arguments;
     m_process.setProcessEnvironment(m_environment);
     m_process.setWorkingDirectory(dataDir());
-    m_process.start(QStringLiteral(TALLIVOX_PROGRAM), arguments);
+    m_process.start(m_program, arguments);
     if (!m_process.waitForStarted(10000)) {
         return false;
     }

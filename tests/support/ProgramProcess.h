@@ -22,6 +22,10 @@ public:
     QString dataFile(const QString& name) const { return m_dataDir.filePath(name); }
     QString homeDir() const { return m_homeDir.path(); }
 
+    // The built program unless a test runs a copy of it from elsewhere (set before start()).
+    static QString builtProgram();
+    void setProgram(const QString& path) { m_program = path; }
+
     void addConnectTo(const QString& mapping) { m_connectTo << mapping; }
     void addArguments(const QStringList& arguments) { m_arguments << arguments; }
     QProcessEnvironment& environment() { return m_environment; }
@@ -51,6 +55,7 @@ private:
     QTemporaryDir m_dataDir;
     QTemporaryDir m_homeDir;
     QProcess m_process;
+    QString m_program = builtProgram();
     QProcessEnvironment m_environment;
     QStringList m_connectTo;
     QStringList m_arguments;
