@@ -16,6 +16,7 @@ class ProgramPasswordsInKeychain : public QObject {
 private slots:
     void init() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
     void olderFileMovesIntoTheKeychainByTheSaveAtSigterm();
+    void legacyImportPutsThePasswordsInTheKeychainAtOnce();
 };
 
 void ProgramPasswordsInKeychain::olderFileMovesIntoTheKeychainByTheSaveAtSigterm()
@@ -43,6 +44,36 @@ void ProgramPasswordsInKeychain::olderFileMovesIntoTheKeychainByTheSaveAtSigterm
         QVERIFY(!key.isEmpty());
         QCOMPARE(SecretServiceClient::StoredSecret(key), kPasswords[position - 1]);
     }
+}
+
+void ProgramPasswordsInKeychain::legacyImportPutsThePasswordsInTheKeychainAtOnce()
+{
+    ProgramProcess program;
+    program.environment().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                                 qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"));
+    program.environment().insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    const QString fixture = qEnvironmentVariable("TALLIVOX_TEST_DATA") + QStringLiteral("/legacy/two-records.dat");
+    QVERIFY(QFile::copy(fixture, program.dataFile(QStringLiteral("accounts.dat"))));
+    const QStringList passwords = {QStringLiteral("pass1"), QStringLiteral("pass 2")};
+
+    QVERIFY(program.start());
+    QVERIFY2(program.waitUntilReady(), program.standardError().constData());
+    // The import is saved during start-up, before the window shows.
+    const QString projectFile = program.dataFile(QStringLiteral("accts.dat"));
+    QVERIFY(!QFile::exists(program.dataFile(QStringLiteral("accounts.dat"))));
+    const QByteArray bytes = ReadBytes(projectFile);
+    QVERIFY(!bytes.isEmpty());
+    QVERIFY2(HoldsNoSecret(bytes, passwords) && !bytes.contains("pw smtp"), bytes.constData());
+    QCOMPARE(program.stopWith(SIGTERM), 0);
+
+    TallivoxProject saved;
+    saved.LoadFromXML(projectFile);
+    QCOMPARE(saved.Accounts().Count(), passwords.size());
+    for (int position = 1; position <= saved.Accounts().Count(); ++position) {
+        QCOMPARE(SecretServiceClient::StoredSecret(saved.Accounts().Items(position)->CredentialKey()),
+                 passwords[position - 1]);
+    }
+    QVERIFY(HoldsNoSecret(ReadBytes(projectFile), passwords));
 }
 
 QTEST_GUILESS_MAIN(ProgramPasswordsInKeychain)
