@@ -7,6 +7,8 @@
 #include "brand/RURedizizEdizire.h"
 #include "brand/ShippedBrand.h"
 #include "model/TallivoxProject.h"
+#include "platform/DocumentBrowser.h"
+#include "platform/SystemClock.h"
 #include "platform/SystemKeychain.h"
 #include "platform/TerminationSignals.h"
 #include "ui/QtPrompts.h"
@@ -86,12 +88,17 @@ int modMain::Main(int argc, char* argv[])
     ProjectFiles projectFiles(project, AppFolder());
     projectFiles.load();
 
-    frmMain window(brand);
+    DocumentBrowser wbStats;
+    SystemClock clock;
+    frmMain window(project, brand, prompts, wbStats, clock);
     prompts.setOwner(&window);
     saveProjectOnClose(window, projectFiles);
     QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &window, &QWidget::close);
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager&) { window.close(); });
+    window.Load();
+    // Said in the window rather than in a box: it holds at every start until the desktop has a keychain.
+    window.showNotice(projectFiles.keychainNotice());
     window.show();
 
     terminationSignals.markStartupFinished();

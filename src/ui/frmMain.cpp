@@ -1,26 +1,303 @@
 #include "ui/frmMain.h"
 
+#include "base/RegionalText.h"
+#include "base/ValidateField.h"
+#include "brand/RURedizizEdizire.h"
 #include "brand/WindowTitle.h"
+#include "brand/WriteImageFile.h"
+#include "model/TallivoxProject.h"
+#include "monitor/RefreshCycle.h"
+#include "platform/Browser.h"
+#include "platform/Prompts.h"
+#include "ui/BrandBox.h"
+#include "ui/MoneyText.h"
+#include "ui/PictureFile.h"
+#include "ui/ProgramFont.h"
+#include "ui/QtTrayIcon.h"
+#include "ui/SalesList.h"
+#include "ui/TotalsStrip.h"
+#include "ui/Twips.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
 
-frmMain::frmMain(const RURedizizEdizire& brand, QWidget* parent) : QMainWindow(parent), m_brand(brand)
+namespace {
+
+constexpr QSize kClientSize(Twips(8910), Twips(4830));
+// The notice line sits under the branding box, as wide as the box; the window grows by it while it shows.
+constexpr QRect kNoticePlace = TwipsRect(135, 4830, 8640, 0);
+constexpr int kNoticeMargin = 4;
+
+} // namespace
+
+frmMain::frmMain(TallivoxProject& project, const RURedizizEdizire& brand, Prompts& prompts, Browser& wbStats,
+                 Clock& clock, TrayIcon* tray, QWidget* parent)
+    : QMainWindow(parent), m_project(project), m_brand(brand), m_prompts(prompts), m_wbStats(wbStats), m_tray(tray)
 {
     setObjectName(QStringLiteral("frmMain"));
+    // A fixed single border with a minimise button and no maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor(238, 238, 238));
+    setPalette(background);
+    setAutoFillBackground(true);
+
+    if (m_tray == nullptr) {
+        m_tray = new QtTrayIcon(
+            [this](TrayIcon::Picture picture) { return picture == TrayIcon::Picture::Sales ? m_picCash : m_picNorm; },
+            this);
+    }
+    connect(m_tray, &TrayIcon::buttonReleased, this, &frmMain::restoreFromTray);
+
+    m_menus = MainMenus::Build(menuBar());
+    buildClientArea();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     setWindowTitle(WindowTitle(m_brand));
-    buildMenus();
+
+    m_cycle = new RefreshCycle(m_project, m_brand, m_wbStats, clock, m_prompts, this);
+    connect(m_cycle, &RefreshCycle::titleChanged, this, &QWidget::setWindowTitle);
+    connect(m_cycle, &RefreshCycle::salesDisplayUpdateDue, this, &frmMain::UpdateSalesDisplay);
+    connect(m_cycle, &RefreshCycle::bannerRotationDue, this, &frmMain::RotateBanner);
+    connectMenus();
 }
 
-void frmMain::buildMenus()
+void frmMain::buildClientArea()
 {
-    QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    m_mnuExit = mnuFile->addAction(QStringLiteral("E&xit"));
-    m_mnuExit->setObjectName(QStringLiteral("mnuExit"));
-    m_mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    connect(m_mnuExit, &QAction::triggered, this, &QWidget::close);
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->setFixedSize(kClientSize);
+    setCentralWidget(m_client);
+
+    // Line1: along the top edge, under the menu bar.
+    auto* line1 = new QFrame(m_client);
+    line1->setObjectName(QStringLiteral("Line1"));
+    line1->setGeometry(0, 0, Twips(8880), 1);
+    line1->setAutoFillBackground(true);
+    QPalette black = line1->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    line1->setPalette(black);
+
+    m_lstSales = new SalesList(m_client);
+    m_lstSales->setGeometry(TwipsRect(135, 120, 8655, 3585));
+    m_totals = new TotalsStrip(m_client);
+    m_display.emplace(*m_lstSales, *m_totals);
+    m_brandBox = new BrandBox(m_client);
+
+    m_notice = new QLabel(m_client);
+    m_notice->setObjectName(QStringLiteral("lblNotice"));
+    m_notice->setFont(ProgramFont(8.25));
+    m_notice->setWordWrap(true);
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->hide();
+}
+
+void frmMain::connectMenus()
+{
+    connect(m_menus.mnuExit, &QAction::triggered, this, &QWidget::close);
+    connect(m_menus.mnuRefresh, &QAction::triggered, m_cycle, &RefreshCycle::StartRefresh);
+    connect(m_menus.mnuMinimizeTray, &QAction::triggered, this, &frmMain::onMinimizeTray);
+    connect(m_menus.mnuPlaySound, &QAction::triggered, this, &frmMain::onPlaySound);
+    connect(m_menus.mnuEnableMail, &QAction::triggered, this, &frmMain::onEnableMail);
+    connect(m_menus.mnuAutoUpdate, &QAction::triggered, this, &frmMain::onAutoUpdate);
+    connect(m_menus.mnuInterval, &QAction::triggered, this, &frmMain::onInterval);
+}
+
+void frmMain::Load()
+{
+    m_menus.mnuAutoUpdate->setChecked(m_project.AutoUpdate());
+    CheckForUpdateAtStartup();
+    m_lstSales->SetHeaderText(3, QStringLiteral("Hourly Rate"));
+    setWindowTitle(WindowTitle(m_brand));
+    // Each picture is loaded before the next write of the scratch file replaces it.
+    m_picNorm = LoadPictureFile(WriteImageFile(m_brand.ProgramIcon()));
+    showPicture(TrayIcon::Picture::Normal);
+    m_picCash = LoadPictureFile(WriteImageFile(m_brand.SalesIcon()));
+    SetUpToolsMenu();
+    m_menus.mnuEnableMail->setChecked(m_project.EnableEmail());
+    m_menus.mnuMinimizeTray->setChecked(m_project.MinimizeToTray());
+    m_menus.mnuPlaySound->setChecked(m_project.PlaySound());
+    showIntervalCaption();
+    m_wbStats.setSilent(true);
+    PopulateAccounts();
+    centreOnScreen();
+    m_cycle->StartRefresh();
+}
+
+void frmMain::CheckForUpdateAtStartup()
+{
+    // The update check comes with the update dialog.
+}
+
+void frmMain::SetUpToolsMenu()
+{
+    if (m_brand.MasterMenuCaption().isEmpty()) {
+        m_menus.mnuCustom->menuAction()->setVisible(false);
+        return;
+    }
+    m_menus.mnuCustom->setTitle(m_brand.MasterMenuCaption());
+    bool anyShown = false;
+    for (int n = 1; n <= MainMenus::CustomItemCount; ++n) {
+        QAction* entry = m_menus.mnuCustomItem[n - 1];
+        const QString caption = m_brand.MenuCaption(n);
+        entry->setText(caption);
+        entry->setVisible(!caption.isEmpty());
+        anyShown = anyShown || !caption.isEmpty();
+    }
+    m_menus.mnuCustom->menuAction()->setVisible(anyShown);
+}
+
+void frmMain::RotateBanner()
+{
+    // The banner pane comes with the brand's banners.
+}
+
+void frmMain::centreOnScreen()
+{
+    adjustSize();
+    if (const QScreen* screen = this->screen()) {
+        QRect place = frameGeometry();
+        place.moveCenter(screen->availableGeometry().center());
+        move(place.topLeft());
+    }
+}
+
+void frmMain::PopulateAccounts()
+{
+    m_display->Populate(m_project.Accounts());
+    UpdateSalesDisplay();
+}
+
+void frmMain::UpdateSalesDisplay()
+{
+    const int hour = m_cycle->ServiceHour();
+    m_display->UpdateRows(m_project.Accounts(), hour);
+    m_display->UpdateTotals(m_cycle->TotalDaySales(), m_cycle->TotalPeriodSales());
+    runTrayStep();
+    m_display->UpdateHourlyTotal(m_cycle->TotalDaySales(), hour);
+    m_display->UpdateAccountCount();
+}
+
+void frmMain::showIntervalCaption()
+{
+    const int interval = m_project.CheckInterval();
+    m_menus.mnuInterval->setText(interval > 0 ? QStringLiteral("Refresh Interval (%1 min.)").arg(interval)
+                                              : QStringLiteral("Refresh Interval (disabled)"));
+}
+
+void frmMain::onMinimizeTray(bool checked)
+{
+    m_project.setMinimizeToTray(checked);
+}
+
+void frmMain::onPlaySound(bool checked)
+{
+    m_project.setPlaySound(checked);
+}
+
+void frmMain::onEnableMail(bool checked)
+{
+    m_project.setEnableEmail(checked);
+}
+
+void frmMain::onAutoUpdate()
+{
+    m_project.setAutoUpdate(!m_project.AutoUpdate());
+    m_menus.mnuAutoUpdate->setChecked(m_project.AutoUpdate());
+}
+
+void frmMain::onInterval()
+{
+    const QString answer =
+        m_prompts.askText({QStringLiteral("How many minutes between refresh (enter 0 to disable auto refresh.)"),
+                           QStringLiteral("Refresh Interval"), IntegerToText(m_project.CheckInterval())});
+    if (answer.isEmpty()) {
+        return;
+    }
+    const std::optional<qint32> minutes = TextToInteger(answer);
+    if (!ValidateField(answer, true, kFieldNumber, 0, 3, 0, 300) || !minutes) {
+        m_prompts.showMessage(
+            {Prompts::Icon::Exclamation, Prompts::Buttons::Ok, Prompts::Answer::Ok, QStringLiteral("Invalid Entry"),
+             QStringLiteral("Please enter a numeric value between 10 and 300 to update your refresh interval!")});
+        return;
+    }
+    m_project.setCheckInterval(*minutes);
+    showIntervalCaption();
+}
+
+void frmMain::showNotice(const QString& text)
+{
+    m_notice->setText(text);
+    if (text.isEmpty()) {
+        m_notice->hide();
+        m_client->setFixedSize(kClientSize);
+        return;
+    }
+    const int height = m_notice->heightForWidth(kNoticePlace.width());
+    m_notice->setGeometry(kNoticePlace.left(), kNoticePlace.top(), kNoticePlace.width(), height);
+    m_notice->show();
+    m_client->setFixedSize(kClientSize.width(), kClientSize.height() + height + kNoticeMargin);
+}
+
+void frmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && isVisible()) {
+        hideIntoTray();
+    }
+}
+
+void frmMain::hideIntoTray()
+{
+    // Without a notification area the window stays minimised on the task bar, where the user can find it again.
+    if (!m_tray->isAvailable()) {
+        return;
+    }
+    m_tray->AddTrayIcon(m_shownPicture, m_brand.ProgramName() + QStringLiteral(" - Total Daily Sales: ") +
+                                            MoneyText(m_cycle->TotalDaySales()));
+    m_inTray = true;
+    // Hiding from inside the state change would race the window system's own handling of it.
+    QTimer::singleShot(0, this, [this] {
+        if (m_inTray) {
+            hide();
+        }
+    });
+}
+
+void frmMain::restoreFromTray()
+{
+    if (!m_inTray) {
+        return;
+    }
+    m_inTray = false;
+    m_tray->RemoveTrayIcon(m_shownPicture);
+    showNormal();
+    showPicture(TrayIcon::Picture::Normal);
+    activateWindow();
+    update();
+}
+
+void frmMain::runTrayStep()
+{
+    if (!m_inTray || !m_cycle->SaleSeen()) {
+        return;
+    }
+    m_tray->RemoveTrayIcon(m_shownPicture);
+    showPicture(TrayIcon::Picture::Sales);
+    m_tray->AddTrayIcon(TrayIcon::Picture::Sales,
+                        QStringLiteral("Tallivox - Total Daily Sales: ") + MoneyText(m_cycle->TotalDaySales()));
+}
+
+void frmMain::showPicture(TrayIcon::Picture picture)
+{
+    m_shownPicture = picture;
+    setWindowIcon(picture == TrayIcon::Picture::Sales ? m_picCash : m_picNorm);
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

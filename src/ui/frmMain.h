@@ -1,29 +1,106 @@
 #pragma once
 
+#include "platform/TrayIcon.h"
+#include "ui/MainMenus.h"
+#include "ui/SalesDisplay.h"
+
+#include <QIcon>
 #include <QMainWindow>
 
-class QAction;
-class RURedizizEdizire;
+#include <optional>
 
-// The program's main window. Closing it, by any road, saves the project once and ends the program.
+class Browser;
+class BrandBox;
+class Clock;
+class Prompts;
+class QLabel;
+class RefreshCycle;
+class RURedizizEdizire;
+class SalesList;
+class TallivoxProject;
+class TotalsStrip;
+
+// The program's main window: the sales list with its totals, the branding lines, the menus and the notification
+// area entry. It owns the refresh cycle, which reads the accounts through the hidden browser `wbStats`. Closing
+// the window, by any road, saves the project once and ends the program.
 class frmMain final : public QMainWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmMain)
 
 public:
-    explicit frmMain(const RURedizizEdizire& brand, QWidget* parent = nullptr);
+    // The window loads here: the refresh cycle's minute timer starts counting. Without a tray of its own the
+    // window uses the desktop's notification area.
+    frmMain(TallivoxProject& project, const RURedizizEdizire& brand, Prompts& prompts, Browser& wbStats, Clock& clock,
+            TrayIcon* tray = nullptr, QWidget* parent = nullptr);
+
+    // The set-up at load: applies the brand and the settings, fills the list and starts the first refresh.
+    void Load();
+
+    // Rebuilds the list from the accounts, one row per account carrying its position.
+    void PopulateAccounts();
+    // Writes the current figures into the rows and the totals strip.
+    void UpdateSalesDisplay();
+
+    // One line under the branding box for what the user must know without being stopped; hidden while empty.
+    void showNotice(const QString& text);
+
+    const MainMenus& menus() const { return m_menus; }
+    SalesList* lstSales() const { return m_lstSales; }
+    TotalsStrip* totals() const { return m_totals; }
+    QLabel* notice() const { return m_notice; }
+    RefreshCycle& cycle() const { return *m_cycle; }
+    // The picture the window shows as its icon now.
+    TrayIcon::Picture shownPicture() const { return m_shownPicture; }
+    bool inTray() const { return m_inTray; }
 
 signals:
     // The window is closing: the moment to save. Emitted once, however many close requests arrive.
     void closing();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void buildMenus();
+    void buildClientArea();
+    void connectMenus();
+    void centreOnScreen();
 
+    // Set-up steps that belong to other parts of the program.
+    void CheckForUpdateAtStartup();
+    void SetUpToolsMenu();
+    void RotateBanner();
+
+    void showIntervalCaption();
+    void onMinimizeTray(bool checked);
+    void onPlaySound(bool checked);
+    void onEnableMail(bool checked);
+    void onAutoUpdate();
+    void onInterval();
+
+    void hideIntoTray();
+    void restoreFromTray();
+    void runTrayStep();
+    void showPicture(TrayIcon::Picture picture);
+
+    TallivoxProject& m_project;
     const RURedizizEdizire& m_brand;
-    QAction* m_mnuExit = nullptr;
+    Prompts& m_prompts;
+    Browser& m_wbStats;
+    RefreshCycle* m_cycle = nullptr;
+    TrayIcon* m_tray = nullptr;
+    MainMenus m_menus;
+    QWidget* m_client = nullptr;
+    SalesList* m_lstSales = nullptr;
+    TotalsStrip* m_totals = nullptr;
+    std::optional<SalesDisplay> m_display;
+    BrandBox* m_brandBox = nullptr;
+    QLabel* m_notice = nullptr;
+    // picNorm and picCash: the program icon and the sales icon, loaded from the brand at set-up.
+    QIcon m_picNorm;
+    QIcon m_picCash;
+    TrayIcon::Picture m_shownPicture = TrayIcon::Picture::Normal;
+    // Minimised into the notification area: hidden, with an entry there that brings the window back.
+    bool m_inTray = false;
     bool m_closed = false;
 };

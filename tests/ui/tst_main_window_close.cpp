@@ -1,5 +1,4 @@
-#include "brand/RURedizizEdizire.h"
-#include "ui/frmMain.h"
+#include "MainWindowFixture.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -16,9 +15,8 @@ private slots:
 
 void MainWindowClose::windowCarriesTheBrandTitle()
 {
-    RURedizizEdizire brand;
-    frmMain window(brand);
-    QCOMPARE(window.windowTitle(), QStringLiteral("Tallivox - v 1.0.3 - From "));
+    MainWindowFixture f;
+    QCOMPARE(f.window().windowTitle(), QStringLiteral("Tallivox - v 1.0.3 - From "));
 }
 
 void MainWindowClose::closingRunsTheSaveHookOnce_data()
@@ -31,8 +29,8 @@ void MainWindowClose::closingRunsTheSaveHookOnce_data()
 void MainWindowClose::closingRunsTheSaveHookOnce()
 {
     QFETCH(bool, throughExit);
-    RURedizizEdizire brand;
-    frmMain window(brand);
+    MainWindowFixture f;
+    frmMain& window = f.window();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QSignalSpy closing(&window, &frmMain::closing);
