@@ -1,6 +1,9 @@
+#include "MarketplaceService.h"
 #include "ProgramProcess.h"
 #include "ProjectFixtures.h"
 #include "SecretServiceClient.h"
+
+#include "platform/SystemKeychain.h"
 
 #include <QLocale>
 #include <QTest>
@@ -15,22 +18,38 @@ class ProgramPasswordsInKeychain : public QObject {
 
 private slots:
     void init() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
-    void olderFileMovesIntoTheKeychainByTheSaveAtSigterm();
+    void olderFileMovesIntoTheKeychainByTheSaveAtSigtermAfterTheFirstSignIn();
     void legacyImportPutsThePasswordsInTheKeychainAtOnce();
 };
 
-void ProgramPasswordsInKeychain::olderFileMovesIntoTheKeychainByTheSaveAtSigterm()
+void ProgramPasswordsInKeychain::olderFileMovesIntoTheKeychainByTheSaveAtSigtermAfterTheFirstSignIn()
 {
+    MarketplaceService service;
+    QString error;
+    QVERIFY2(service.start(&error), qPrintable(error));
+    for (int i = 0; i < kPasswords.size(); ++i) {
+        service.setAccount({QStringLiteral("login%1").arg(i + 1), kPasswords[i]});
+    }
+    QStringList signedIn;
+    connect(&service, &MarketplaceService::signedIn, this, [&signedIn](const QString& nick) { signedIn << nick; });
+
     ProgramProcess program;
     program.environment().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                                  qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"));
     program.environment().insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    for (const QString& mapping : service.connectToTexts()) {
+        program.addConnectTo(mapping);
+    }
+    program.addArguments({QStringLiteral("--extra-ca"), service.caFile()});
     const QString projectFile = program.dataFile(QStringLiteral("accts.dat"));
     QVERIFY(WriteOlderProjectFile(projectFile));
     QVERIFY(HoldsOlderForm(ReadBytes(projectFile)));
 
     QVERIFY(program.start());
     QVERIFY2(program.waitUntilReady(), program.standardError().constData());
+    // The service accepts only the right password: the older file's one reached the monitor.
+    QVERIFY2(program.waitFor([&signedIn] { return !signedIn.isEmpty(); }, 30000), program.standardError().constData());
+    QCOMPARE(signedIn.first(), QStringLiteral("login1"));
     QCOMPARE(program.stopWith(SIGTERM), 0);
 
     const QByteArray bytes = ReadBytes(projectFile);
@@ -44,6 +63,11 @@ void ProgramPasswordsInKeychain::olderFileMovesIntoTheKeychainByTheSaveAtSigterm
         QVERIFY(!key.isEmpty());
         QCOMPARE(SecretServiceClient::StoredSecret(key), kPasswords[position - 1]);
     }
+    SystemKeychain keychain;
+    TallivoxProject loaded;
+    loaded.setKeychain(&keychain);
+    loaded.LoadFromXML(projectFile);
+    QCOMPARE(loaded.SMTPPW(), kSmtpPassword);
 }
 
 void ProgramPasswordsInKeychain::legacyImportPutsThePasswordsInTheKeychainAtOnce()
