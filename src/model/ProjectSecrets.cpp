@@ -39,6 +39,7 @@ std::vector<std::optional<QString>> ProjectSecrets::readAll(const QStringList& k
         anyAnswered = anyAnswered || result.status != KeychainStatus::Unavailable;
         if (result.status == KeychainStatus::Done) {
             secrets[i] = result.secret;
+            m_stored.insert(keys[static_cast<qsizetype>(i)], result.secret);
         } else {
             ++m_unread;
         }
@@ -54,18 +55,32 @@ std::vector<bool> ProjectSecrets::writeAll(const std::vector<std::pair<QString, 
         return kept;
     }
     KeychainBatch batch(*m_keychain);
-    std::vector<int> writes;
-    for (const auto& [key, secret] : secrets) {
-        writes.push_back(batch.Write(key, secret));
+    std::vector<std::pair<std::size_t, int>> writes;
+    for (std::size_t i = 0; i < secrets.size(); ++i) {
+        const auto& [key, secret] = secrets[i];
+        const auto stored = m_stored.constFind(key);
+        if (stored != m_stored.cend() && *stored == secret) {
+            kept[i] = true;
+        } else {
+            writes.emplace_back(i, batch.Write(key, secret));
+        }
+    }
+    if (writes.empty()) {
+        return kept;
     }
     batch.WaitForAll(m_wait);
-    bool anyAnswered = secrets.empty() && m_available;
-    for (std::size_t i = 0; i < writes.size(); ++i) {
-        const KeychainResult& result = batch.Result(writes[i]);
+    bool anyAnswered = false;
+    for (const auto& [i, index] : writes) {
+        const KeychainResult& result = batch.Result(index);
         anyAnswered = anyAnswered || result.status != KeychainStatus::Unavailable;
         kept[i] = result.status == KeychainStatus::Done;
+        const auto& [key, secret] = secrets[i];
         if (kept[i]) {
-            m_keysHeld.insert(secrets[i].first);
+            m_keysHeld.insert(key);
+            m_stored.insert(key, secret);
+        } else {
+            // Whatever the keychain holds there now, it is not known to be this.
+            m_stored.remove(key);
         }
     }
     m_available = anyAnswered;
@@ -88,6 +103,7 @@ void ProjectSecrets::forgetAllBut(const QSet<QString>& keysInUse)
         const KeychainStatus status = batch.Result(index).status;
         if (status == KeychainStatus::Done || status == KeychainStatus::NotFound) {
             m_keysHeld.remove(key);
+            m_stored.remove(key);
         }
     }
 }

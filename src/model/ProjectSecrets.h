@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -29,7 +30,8 @@ public:
     // The secret under each key, or nothing where the keychain gave none (not found, locked, failed, no answer).
     std::vector<std::optional<QString>> readAll(const QStringList& keys);
 
-    // Writes each secret under its key; for each, whether the keychain took it.
+    // Writes each secret under its key; for each, whether the keychain holds it now. A secret the keychain is
+    // known to hold already is not written again: a keyring rewrites its whole file at every write.
     std::vector<bool> writeAll(const std::vector<std::pair<QString, QString>>& secrets);
 
     // Once the project file no longer names them: deletes the secrets under every key this project loaded or
@@ -49,6 +51,8 @@ private:
     Keychain* m_keychain = nullptr;
     std::chrono::milliseconds m_wait = kDefaultWait;
     QSet<QString> m_keysHeld;
+    // What the keychain is known to hold under each key: what this project read from it or wrote to it.
+    QHash<QString, QString> m_stored;
     bool m_available = true;
     int m_unread = 0;
 };

@@ -35,7 +35,7 @@ const QString kLastDaySales = QStringLiteral("LastDaySales");
 const QString kLastPeriodSales = QStringLiteral("LastPeriodSales");
 const QString kNotifyEmails = QStringLiteral("NotifyEmails");
 
-// Not among the Part's values: older programs skip them, and a file without them loads as before.
+// Not among the older file's values: older programs skip them, and a file without them loads as before.
 const QString kCredentialKey = QStringLiteral("CredentialKey");
 const QString kSMTPCredentialKey = QStringLiteral("SMTPCredentialKey");
 
