@@ -40,6 +40,25 @@ private:
     bool m_answers;
 };
 
+// Counts the writes that reach the real keychain.
+class CountingKeychain final : public Keychain {
+public:
+    explicit CountingKeychain(Keychain& real) : m_real(real) {}
+
+    QStringList written;
+
+    void ReadSecret(const QString& key, Callback done) override { m_real.ReadSecret(key, std::move(done)); }
+    void WriteSecret(const QString& key, const QString& secret, Callback done) override
+    {
+        written << secret;
+        m_real.WriteSecret(key, secret, std::move(done));
+    }
+    void DeleteSecret(const QString& key, Callback done) override { m_real.DeleteSecret(key, std::move(done)); }
+
+private:
+    Keychain& m_real;
+};
+
 QByteArray readFile(const QString& fileName)
 {
     QFile file(fileName);
@@ -96,6 +115,7 @@ private slots:
 
     void saveAndLoadGiveEveryPasswordBack();
     void removedAccountLosesOnlyItsOwnSecret();
+    void saveWritesOnlyTheSecretsThatChanged();
     void olderFileWithEncodedPasswordsMovesIntoTheKeychain();
     void readThatFailsLeavesTheStoredSecrets_data();
     void readThatFailsLeavesTheStoredSecrets();
@@ -168,6 +188,24 @@ void ProjectPasswordsInKeychain::removedAccountLosesOnlyItsOwnSecret()
     loaded.LoadFromXML(projectFile());
     QCOMPARE(passwordsOf(loaded), (QStringList{kPasswords[0], kPasswords[2]}));
     QCOMPARE(loaded.SMTPPW(), kSmtpPassword);
+}
+
+void ProjectPasswordsInKeychain::saveWritesOnlyTheSecretsThatChanged()
+{
+    saveFilledProject();
+    CountingKeychain counting(m_keychain);
+    TallivoxProject project;
+    project.setKeychain(&counting);
+    project.LoadFromXML(projectFile());
+    QVERIFY(project.SaveToXML(projectFile()));
+    QCOMPARE(counting.written, QStringList());
+
+    project.Accounts().Items(2)->setAccountPassword(QStringLiteral("changed-2"));
+    QVERIFY(project.SaveToXML(projectFile()));
+    QCOMPARE(counting.written, QStringList{QStringLiteral("changed-2")});
+    QCOMPARE(SecretServiceClient::StoredSecret(project.Accounts().Items(2)->CredentialKey()),
+             QStringLiteral("changed-2"));
+    QVERIFY(holdsNoSecret(readFile(projectFile()), kPasswords + QStringList{QStringLiteral("changed-2")}));
 }
 
 void ProjectPasswordsInKeychain::olderFileWithEncodedPasswordsMovesIntoTheKeychain()
