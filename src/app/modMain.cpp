@@ -8,6 +8,7 @@
 #include "brand/ShippedBrand.h"
 #include "model/TallivoxProject.h"
 #include "platform/DocumentBrowser.h"
+#include "platform/MailSender.h"
 #include "platform/SystemClock.h"
 #include "platform/SystemKeychain.h"
 #include "platform/TerminationSignals.h"
@@ -104,5 +105,8 @@ int modMain::Main(int argc, char* argv[])
     terminationSignals.markStartupFinished();
     createReadyFile(commandLine.readyFile);
     tellAboutUnreadableFiles(projectFiles, prompts, brand);
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    // A notification e-mail still under way gets a moment to go out; none may outlive the application object.
+    MailSender::FinishPendingSends(std::chrono::seconds(5));
+    return exitCode;
 }

@@ -63,8 +63,7 @@ void RefreshCycle::ReadNextAccount()
         setRefreshing(false);
         return;
     }
-    // A session still open at the service must never hand this account the page
-    // of the one before.
+    // A session still open at the service must never hand this account the page of the one before.
     m_wbStats.clearCookies();
     m_wbStats.Navigate(ServiceSignInAddress());
 }
@@ -180,8 +179,7 @@ void RefreshCycle::readAccountPage(const QString& markup)
     // Midnight's hour, or none, divides the day's sales by 1.
     m_serviceHour = hour && *hour != 0 ? *hour : qint16(1);
 
-    // Sending the mail may wait; a refresh that started meanwhile owns the
-    // position now.
+    // Sending the mail may wait; a refresh that started meanwhile owns the position now.
     if (cycleMovedOn(step)) {
         return;
     }
@@ -208,8 +206,7 @@ void RefreshCycle::fillInSignInForm(HtmlDocument& document)
             }
         }
     }
-    // The form may bear the name "login" too; only its button sends it as a
-    // person would.
+    // The form may bear the name "login" too; only its button sends it as a person would.
     for (const HtmlElementInfo& element : elements) {
         const bool clickable = element.tagName == QLatin1String("button") ||
                                (element.tagName == QLatin1String("input") &&

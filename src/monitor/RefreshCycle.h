@@ -14,22 +14,18 @@ class Prompts;
 class RURedizizEdizire;
 class TallivoxProject;
 
-// The monitor's refresh cycle and sales page reader, owned by the main window.
-// A refresh signs in to every account in turn through the hidden browser and
-// reads its account page; the cycle is a chain of page events, so the window's
-// other events run between two steps. The window reads the state below whenever
-// it draws.
+// The monitor's refresh cycle and sales page reader, owned by the main window. A refresh signs in to every account in
+// turn through the hidden browser and reads its account page; the cycle is a chain of page events, so the window's
+// other events run between two steps. The window reads the state below whenever it draws.
 //
-// What the cycle needs from the rest of the window it asks for through the
-// signals below; each does nothing until the window connects it, and every one
-// is emitted synchronously on the user-interface thread.
+// What the cycle needs from the rest of the window it asks for through the signals below; each does nothing until the
+// window connects it, and every one is emitted synchronously on the user-interface thread.
 class RefreshCycle final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RefreshCycle)
 
 public:
-    // Starts the one-minute tick of `clock` at once: the window creates the cycle
-    // when it loads.
+    // Starts the one-minute tick of `clock` at once: the window creates the cycle when it loads.
     RefreshCycle(TallivoxProject& project, const RURedizizEdizire& brand, Browser& wbStats, Clock& clock,
                  Prompts& prompts, QObject* parent = nullptr);
 
@@ -41,28 +37,24 @@ public:
     bool SaleSeen() const { return m_saleSeen; }
     int MinuteCount() const { return m_minuteCount; }
 
-    // The caption the window shows: the brand's title, with "(Refreshing...)  "
-    // in front while a refresh runs.
+    // The caption the window shows: the brand's title, with "(Refreshing...)  " in front while a refresh runs.
     QString title() const;
     bool refreshing() const { return m_refreshing; }
 
     // Begins a refresh at the first account; one under way starts over.
     void StartRefresh();
-    // Signs in to the account at AccountPosition, or ends the cycle past the last
-    // one.
+    // Signs in to the account at AccountPosition, or ends the cycle past the last one.
     void ReadNextAccount();
 
 signals:
     void titleChanged(const QString& title);
-    // A refresh starts, or a minute passed without one: the window rotates its
-    // banner.
+    // A refresh starts, or a minute passed without one: the window rotates its banner.
     void bannerRotationDue();
     // An account page was read: the window redraws the sales list and the totals.
     void salesDisplayUpdateDue();
     // An account shows a new sale and the sound is switched on.
     void saleSoundDue();
-    // An account with a new sale has addresses to tell; `todayText` is today's
-    // sales as the page wrote them.
+    // An account with a new sale has addresses to tell; `todayText` is today's sales as the page wrote them.
     void saleMailDue(int accountPosition, const QString& todayText);
 
 private:
@@ -92,12 +84,10 @@ private:
     int m_minuteCount = 0;
     bool m_refreshing = false;
 
-    // Counts every move of the cycle (a new account, a new refresh). A message
-    // box runs a nested event loop in which a tick may start a new refresh; the
-    // handler that resumes after the box compares its step with this one and
-    // advances nothing that is no longer its own.
+    // Counts every move of the cycle (a new account, a new refresh). A message box runs a nested event loop in which a
+    // tick may start a new refresh; the handler that resumes after the box compares its step with this one and advances
+    // nothing that is no longer its own.
     quint64 m_step = 0;
-    // The step whose refusal box is open: a second document of the same refused
-    // page shows no second box.
+    // The step whose refusal box is open: a second document of the same refused page shows no second box.
     std::optional<quint64> m_refusalBoxStep;
 };

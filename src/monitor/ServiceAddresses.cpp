@@ -11,14 +11,14 @@ QString ServiceSignInAddress()
 
 bool IsServiceSignInPage(const QString& url)
 {
-    const QUrl address(url, QUrl::StrictMode);
+    const QUrl address(url);
     return address.isValid() && address.scheme() == QLatin1String("https") &&
            address.host() == QLatin1String(kServiceWebHost) && address.path().startsWith(QLatin1String("/login.htm"));
 }
 
 bool IsServiceAccountPage(const QString& url)
 {
-    const QUrl address(url, QUrl::StrictMode);
+    const QUrl address(url);
     if (!address.isValid() ||
         (address.scheme() != QLatin1String("https") && address.scheme() != QLatin1String("http"))) {
         return false;

@@ -2,11 +2,9 @@
 
 #include "platform/ConnectionSettings.h"
 #include "platform/HtmlTextDecoder.h"
+#include "platform/TrustedCaBundle.h"
 
 #include <QUrl>
-
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
 
 #include <algorithm>
 #include <mutex>
@@ -20,7 +18,7 @@ struct PageTransfer {
     qint64 maxBodyBytes = 0;
     bool tooLarge = false;
     int frameSlot = -1; // -1 for the page itself
-    QByteArray extraCaFile;
+    QByteArray caBundle;
     QByteArray referrer;
 };
 
@@ -41,18 +39,6 @@ size_t appendBody(char* data, size_t size, size_t count, void* context)
     }
     transfer->body.append(data, static_cast<qsizetype>(bytes));
     return bytes;
-}
-
-// Trusts the extra CA besides the system's: libcurl loads the system store from its one bundle file (no CA
-// folder, which it would re-read on every connection), and the extra file joins that store.
-CURLcode addExtraCa(CURL*, void* sslContext, void* context)
-{
-    const auto* transfer = static_cast<const PageTransfer*>(context);
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-    if (store == nullptr || X509_STORE_load_file(store, transfer->extraCaFile.constData()) != 1) {
-        return CURLE_SSL_CACERT_BADFILE;
-    }
-    return CURLE_OK;
 }
 
 QString reasonFor(CURLcode result, bool tooLarge)
@@ -206,7 +192,7 @@ void PageLoader::start(const PageRequest& request, int frameSlot)
     auto* transfer = new PageTransfer;
     transfer->frameSlot = frameSlot;
     transfer->maxBodyBytes = m_limits.maxBodyBytes;
-    transfer->extraCaFile = ConnectionSettings::extraCaFile().toLocal8Bit();
+    transfer->caBundle = TrustedCaBundle::fileFor(ConnectionSettings::extraCaFile());
     transfer->referrer = request.referrer.toUtf8();
     CURL* easy = curl_easy_init();
     transfer->easy = easy;
@@ -227,14 +213,10 @@ void PageLoader::start(const PageRequest& request, int frameSlot)
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer);
-    // No CA folder: libcurl would re-read it on every connection. No cached CA store either: the extra CA is
-    // added to the store of each connection, and a store cached before the extra CA was set (or changed) would
-    // keep its old trust.
+    // No CA folder: libcurl would re-read it on every connection.
     curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
-    curl_easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
-    if (!transfer->extraCaFile.isEmpty()) {
-        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, addExtraCa);
-        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, transfer);
+    if (!transfer->caBundle.isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, transfer->caBundle.constData());
     }
     for (const QString& mapping : ConnectionSettings::connectToTexts()) {
         transfer->connectTo = curl_slist_append(transfer->connectTo, mapping.toUtf8().constData());

@@ -7,6 +7,7 @@
 #include "platform/LoadedDocument.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QStringEncoder>
 #include <QTest>
 
@@ -329,6 +330,94 @@ private slots:
         const std::unique_ptr<ParsedHtml> page = ParsedHtml::parse(QString::fromUtf8("<html><body>" + body));
         QCOMPARE(page != nullptr, readable);
         QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    // Tag soup and random bytes: every operation of the document still answers, and nothing crashes.
+    void tagSoupAndRandomTextNeverBreakTheDocument()
+    {
+        static const QStringList pieces = {"<form name=f method=post>",
+                                           "</form>",
+                                           "<table>",
+                                           "</table>",
+                                           "<tr>",
+                                           "<td>",
+                                           "</td>",
+                                           "<input name=a>",
+                                           "<select name=s>",
+                                           "<option selected>",
+                                           "</select>",
+                                           "<textarea name=t>",
+                                           "</textarea>",
+                                           "<b>",
+                                           "</b>",
+                                           "<i>",
+                                           "<p>",
+                                           "</p>",
+                                           "<template>",
+                                           "</template>",
+                                           "<svg><path/>",
+                                           "</svg>",
+                                           "<math>",
+                                           "<frameset>",
+                                           "<iframe src=x>",
+                                           "</iframe>",
+                                           "<script>",
+                                           "</script>",
+                                           "<!--",
+                                           "-->",
+                                           "<![CDATA[",
+                                           "]]>",
+                                           "&amp;",
+                                           "&#0;",
+                                           "&#xD800;",
+                                           "&nbsp",
+                                           "<a href=",
+                                           "\"",
+                                           "'",
+                                           "=",
+                                           ">",
+                                           "<",
+                                           "</",
+                                           "text",
+                                           "\u00e9\u20ac",
+                                           "<button name=login>",
+                                           "<input type=image name=i>",
+                                           "<base href=//x>",
+                                           "<isindex>",
+                                           "<image>",
+                                           "<plaintext>",
+                                           "<xmp>",
+                                           "<noscript>",
+                                           "<title>",
+                                           "<body x=y>",
+                                           "<html a=b>",
+                                           "<col>",
+                                           "<caption>"};
+        QRandomGenerator random(20261213);
+        for (int round = 0; round < 400; ++round) {
+            QString markup;
+            const int count = random.bounded(1, 200);
+            for (int i = 0; i < count; ++i) {
+                markup += pieces[random.bounded(pieces.size())];
+            }
+            if (round % 4 == 0) {
+                QByteArray bytes(random.bounded(1, 4000), Qt::Uninitialized);
+                for (char& byte : bytes) {
+                    byte = static_cast<char>(random.bounded(1, 256));
+                }
+                markup = HtmlTextDecoder::decode(bytes, "text/html");
+            }
+            const auto fixture = load(markup);
+            HtmlDocument& document = *fixture->document;
+            QVERIFY(document.bodyMarkup().has_value());
+            QVERIFY(document.bodyText().has_value());
+            QVERIFY(document.title().has_value());
+            for (const HtmlElementInfo& element : document.allElements()) {
+                document.setValue(element.index, QStringLiteral("v"));
+                document.click(element.index);
+                document.submit(element.index);
+            }
+        }
     }
 
     void anErrorDocumentIsEmptyAndInert()

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -282,6 +283,13 @@ void ProjectFile::credentialsComeBackTrimmed()
     QFETCH(QString, loaded);
     TallivoxProject saved;
     saved.Accounts().Add(makeAccount(credential, credential, credential, 1, 0, 0));
+    if (loaded.contains(QLatin1Char('?'))) {
+        // Saved as far as it goes, and said so.
+        for (const char* key : {"AccountLogin", "AccountNick", "AccountPassword"}) {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("^Account 1: its %1 holds characters").arg(key)));
+        }
+    }
     const QString file = path(QStringLiteral("credentials.dat"));
     QVERIFY(saved.SaveToXML(file));
     TallivoxProject project;

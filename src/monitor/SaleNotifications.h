@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/MailSender.h"
+
+#include <QObject>
+#include <QString>
+
+class CBAccount;
+class RefreshCycle;
+class SaleSound;
+class TallivoxProject;
+
+// The two ways a new sale is announced: the sale sound and the notification e-mail. The page reader calls them
+// while it handles an account page that shows a new sale. Neither waits: the sound plays in the background and
+// the e-mail goes out on a worker thread, so the reader goes on at once and never learns how the send ended.
+class SaleNotifications final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SaleNotifications)
+
+public:
+    SaleNotifications(TallivoxProject& project, SaleSound& sound, QObject* parent = nullptr);
+
+    // Announces every new sale that the cycle's page reader finds, at the moment the reader reaches that step.
+    void followCycle(const RefreshCycle& cycle);
+
+    // Plays the shipped "cha-ching.wav" when PlaySound is on.
+    void PlaySaleSound();
+
+    // Sends "Daily Sales: " and today's text, as cut from the account page, to the account's NotifyEmails through
+    // a sender of its own. An address text without "@" sends nothing and creates no sender.
+    void SendNotificationEmail(const CBAccount& account, const QString& sTodayText);
+
+    void setMailTimeouts(const MailSender::Timeouts& timeouts) { m_mailTimeouts = timeouts; }
+
+signals:
+    // How each notification e-mail ended. The reader does not listen.
+    void notificationEmailFinished(const MailResult& result);
+
+private:
+    TallivoxProject& m_project;
+    SaleSound& m_sound;
+    MailSender::Timeouts m_mailTimeouts;
+};

@@ -1,0 +1,244 @@
+// The monitor end to end: the real document browser over HTTPS against the local marketplace, under the
+// marketplace's real host names mapped to loopback.
+
+#include "AccountFixtures.h"
+#include "Loopback.h"
+#include "ManualClock.h"
+#include "ScriptedPrompts.h"
+
+#include "MarketplaceService.h"
+#include "brand/RURedizizEdizire.h"
+#include "brand/WindowTitle.h"
+#include "model/CBAccount.h"
+#include "model/CBAccounts.h"
+#include "model/TallivoxProject.h"
+#include "monitor/RefreshCycle.h"
+#include "platform/ConnectionSettings.h"
+#include "platform/DocumentBrowser.h"
+#include "platform/Hosts.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+constexpr int kCycleTimeoutMs = 20000;
+
+MarketplaceAccount serviceAccount(const QString& nick, const QString& payPeriod, const QString& today,
+                                  const QString& clock)
+{
+    MarketplaceAccount account;
+    account.nick = nick + QStringLiteral("-login");
+    account.password = nick + QStringLiteral("-pw");
+    account.payPeriod = payPeriod;
+    account.today = today;
+    account.clock = clock;
+    return account;
+}
+
+// Accepts connections and never answers them.
+class SilentServer final : public QTcpServer {
+public:
+    QList<QTcpSocket*> connections;
+
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        auto* socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(handle);
+        connections << socket;
+    }
+};
+
+} // namespace
+
+class MonitorAgainstLocalService : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void threeAccountsOneRefusedStoreTheirFiguresAndTotals_data();
+    void threeAccountsOneRefusedStoreTheirFiguresAndTotals();
+    void pageThatNeverAnswersLeavesTheCycleWaitingUntilTheNextRefresh();
+    void badFiguresOrDoubledMarkersLoseNothingStored();
+    void quotedAttributesStillMatchTheMarkers();
+
+private:
+    std::unique_ptr<MarketplaceService> m_service;
+};
+
+void MonitorAgainstLocalService::init()
+{
+    ConnectionSettings::reset();
+    InstallCatchAllMapping();
+    m_service = std::make_unique<MarketplaceService>();
+    QString error;
+    QVERIFY2(m_service->start(&error), qPrintable(error));
+    m_service->installInConnectionSettings();
+}
+
+void MonitorAgainstLocalService::cleanup()
+{
+    m_service.reset();
+    ConnectionSettings::reset();
+    QLocale::setDefault(QLocale::c());
+}
+
+void MonitorAgainstLocalService::threeAccountsOneRefusedStoreTheirFiguresAndTotals_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("C") << "C";
+    QTest::newRow("de_DE") << "de_DE";
+}
+
+void MonitorAgainstLocalService::threeAccountsOneRefusedStoreTheirFiguresAndTotals()
+{
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+
+    m_service->setAccount(serviceAccount("alpha", "$1,234.56", "$120.50", "14:05:00 PST"));
+    MarketplaceAccount refused = serviceAccount("beta", "$999.00", "$99.00", "14:05:00 PST");
+    refused.password = QStringLiteral("changed at the service");
+    m_service->setAccount(refused);
+    m_service->setAccount(serviceAccount("gamma", "$80.00", "$0.00", "0:07:00 PST"));
+
+    TallivoxProject project;
+    RURedizizEdizire brand;
+    DocumentBrowser wbStats;
+    ManualClock clock;
+    ScriptedPrompts prompts;
+    RefreshCycle cycle(project, brand, wbStats, clock, prompts);
+    const auto alpha = AddAccount(project, QStringLiteral("alpha"), 100, 1000);
+    const auto beta = AddAccount(project, QStringLiteral("beta"), 50, 10);
+    beta->setLastDaySales(3);
+    const auto gamma = AddAccount(project, QStringLiteral("gamma"), 50, 80);
+    QSignalSpy redraws(&cycle, &RefreshCycle::salesDisplayUpdateDue);
+    QSignalSpy sounds(&cycle, &RefreshCycle::saleSoundDue);
+    QSignalSpy signedIn(m_service.get(), &MarketplaceService::signedIn);
+
+    cycle.StartRefresh();
+    QVERIFY(cycle.refreshing());
+    QTRY_VERIFY_WITH_TIMEOUT(!cycle.refreshing(), kCycleTimeoutMs);
+
+    QCOMPARE(prompts.messages().size(), 1);
+    QVERIFY(prompts.messages().first().text.contains(QStringLiteral("your beta account!")));
+    QCOMPARE(signedIn.count(), 2);
+    QCOMPARE(signedIn.at(0).first().toString(), QStringLiteral("alpha-login"));
+    QCOMPARE(signedIn.at(1).first().toString(), QStringLiteral("gamma-login"));
+
+    QCOMPARE(alpha->LastPeriodSales(), 1234.56);
+    QCOMPARE(alpha->LastDaySales(), 120.5);
+    QCOMPARE(beta->LastPeriodSales(), 10.0);
+    QCOMPARE(beta->LastDaySales(), 3.0);
+    QCOMPARE(gamma->LastPeriodSales(), 80.0);
+    QCOMPARE(gamma->LastDaySales(), 0.0);
+    QCOMPARE(cycle.TotalPeriodSales(), 1234.56 + 40.0);
+    QCOMPARE(cycle.TotalDaySales(), 120.5);
+    QCOMPARE(cycle.ServiceHour(), qint16(1));
+    QVERIFY(cycle.SaleSeen());
+    QCOMPARE(sounds.count(), 1);
+    QCOMPARE(redraws.count(), 2);
+    QCOMPARE(cycle.AccountPosition(), 4);
+    QCOMPARE(cycle.title(), WindowTitle(brand));
+}
+
+void MonitorAgainstLocalService::pageThatNeverAnswersLeavesTheCycleWaitingUntilTheNextRefresh()
+{
+    m_service->setAccount(serviceAccount("alpha", "$20.00", "$2.00", "9:00:00 PST"));
+    SilentServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    // The web host's plain side now leads to a server that never says a word.
+    ConnectionSettings::reset();
+    InstallCatchAllMapping();
+    ConnectionSettings::addConnectTo(
+        {QLatin1String(kServiceWebHost), 80, QStringLiteral("127.0.0.1"), int(silent.serverPort())});
+
+    TallivoxProject project;
+    RURedizizEdizire brand;
+    DocumentBrowser wbStats;
+    ManualClock clock;
+    ScriptedPrompts prompts;
+    RefreshCycle cycle(project, brand, wbStats, clock, prompts);
+    const auto alpha = AddAccount(project, QStringLiteral("alpha"), 100, 5);
+    QSignalSpy redraws(&cycle, &RefreshCycle::salesDisplayUpdateDue);
+
+    cycle.StartRefresh();
+    QTRY_COMPARE_WITH_TIMEOUT(silent.connections.size(), 1, kCycleTimeoutMs);
+    QTest::qWait(1500);
+    QVERIFY(cycle.refreshing());
+    QCOMPARE(cycle.AccountPosition(), 1);
+    QCOMPARE(redraws.count(), 0);
+    QCOMPARE(alpha->LastPeriodSales(), 5.0);
+
+    // The service answers again; the next refresh abandons the silent load and starts over.
+    ConnectionSettings::reset();
+    InstallCatchAllMapping();
+    m_service->installInConnectionSettings();
+    clock.advanceMinutes(30);
+    QTRY_VERIFY_WITH_TIMEOUT(!cycle.refreshing(), kCycleTimeoutMs);
+    QCOMPARE(alpha->LastPeriodSales(), 20.0);
+    QCOMPARE(cycle.TotalPeriodSales(), 20.0);
+    QCOMPARE(redraws.count(), 1);
+}
+
+void MonitorAgainstLocalService::badFiguresOrDoubledMarkersLoseNothingStored()
+{
+    // A nickname that carries a marker's text puts that marker in the page twice, ahead of the real one.
+    MarketplaceAccount doubled = serviceAccount("Daily Sales Snapshot", "$31.00", "$7.00", "11:00:00 PST");
+    m_service->setAccount(doubled);
+    m_service->setAccount(serviceAccount("blank", "", "", ""));
+    m_service->setAccount(serviceAccount("words", "pending", "n/a", "soon"));
+
+    TallivoxProject project;
+    RURedizizEdizire brand;
+    DocumentBrowser wbStats;
+    ManualClock clock;
+    ScriptedPrompts prompts;
+    RefreshCycle cycle(project, brand, wbStats, clock, prompts);
+    const auto first = AddAccount(project, QStringLiteral("Daily Sales Snapshot"), 100, 30);
+    first->setLastDaySales(6);
+    const auto blank = AddAccount(project, QStringLiteral("blank"), 100, 44);
+    blank->setLastDaySales(4);
+    const auto words = AddAccount(project, QStringLiteral("words"), 100, 55);
+    words->setLastDaySales(5);
+
+    cycle.StartRefresh();
+    QTRY_VERIFY_WITH_TIMEOUT(!cycle.refreshing(), kCycleTimeoutMs);
+    QVERIFY(prompts.messages().isEmpty());
+    // The pay-period marker came once and reads; today's first marker is the nickname's, whose cut holds no figure.
+    QCOMPARE(first->LastPeriodSales(), 31.0);
+    QCOMPARE(first->LastDaySales(), 6.0);
+    QCOMPARE(blank->LastPeriodSales(), 44.0);
+    QCOMPARE(blank->LastDaySales(), 4.0);
+    QCOMPARE(words->LastPeriodSales(), 55.0);
+    QCOMPARE(words->LastDaySales(), 5.0);
+    QCOMPARE(cycle.TotalPeriodSales(), 31.0);
+    QCOMPARE(cycle.TotalDaySales(), 0.0);
+    QCOMPARE(cycle.ServiceHour(), qint16(1));
+    QCOMPARE(cycle.AccountPosition(), 4);
+}
+
+void MonitorAgainstLocalService::quotedAttributesStillMatchTheMarkers()
+{
+    m_service->setQuotedMarkup(true);
+    m_service->setAccount(serviceAccount("alpha", "$2,000.00", "$75.25", "23:59:00 PST"));
+    TallivoxProject project;
+    RURedizizEdizire brand;
+    DocumentBrowser wbStats;
+    ManualClock clock;
+    ScriptedPrompts prompts;
+    RefreshCycle cycle(project, brand, wbStats, clock, prompts);
+    const auto alpha = AddAccount(project, QStringLiteral("alpha"));
+
+    cycle.StartRefresh();
+    QTRY_VERIFY_WITH_TIMEOUT(!cycle.refreshing(), kCycleTimeoutMs);
+    QCOMPARE(alpha->LastPeriodSales(), 2000.0);
+    QCOMPARE(alpha->LastDaySales(), 75.25);
+    QCOMPARE(cycle.ServiceHour(), qint16(23));
+}
+
+QTEST_GUILESS_MAIN(MonitorAgainstLocalService)
+#include "tst_monitor_against_local_service.moc"

@@ -1,0 +1,317 @@
+// The new-sale steps of the page reader: the sale sound (through the sound seam) and the notification e-mail,
+// sent to a real SMTP server (aiosmtpd) on loopback.
+
+#include "Loopback.h"
+#include "SmtpTestServer.h"
+#include "base/AppFolder.h"
+#include "model/CBAccount.h"
+#include "model/TallivoxProject.h"
+#include "monitor/SaleNotifications.h"
+#include "platform/ConnectionSettings.h"
+#include "platform/SaleSound.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// What would play: the seam stands in for the audio device, which a test machine does not have.
+class RecordingSaleSound final : public SaleSound {
+public:
+    void play(const QString& sFileName) override { played << sFileName; }
+    QStringList played;
+};
+
+QString host()
+{
+    return QLatin1String(SmtpTestServer::kHost);
+}
+
+CBAccount account(const QString& notifyEmails, double percentage = 100)
+{
+    CBAccount result;
+    result.setAccountNick(QStringLiteral("nick"));
+    result.setNotifyEmails(notifyEmails);
+    result.setAccountPercentage(percentage);
+    return result;
+}
+
+QStringList recipientsOf(const QJsonObject& message)
+{
+    QStringList list;
+    for (const QJsonValue& value : message.value(QStringLiteral("recipients")).toArray()) {
+        list << value.toString();
+    }
+    return list;
+}
+
+// The body as the server took it: what follows the blank line after the headers.
+QString bodyOf(const QJsonObject& message)
+{
+    const QString content = message.value(QStringLiteral("content")).toString();
+    return content.mid(content.indexOf(QLatin1String("\r\n\r\n")) + 4);
+}
+
+} // namespace
+
+class tst_SaleNotifications : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void soundPlaysTheAppFolderFileOnlyWhenPlaySoundIsOn_data();
+    void soundPlaysTheAppFolderFileOnlyWhenPlaySoundIsOn();
+    void soundOfAMissingFileIsAskedForTheAppFolderPath();
+
+    void mailArrivesWithoutSoundWhenOnlyEmailIsOn();
+    void addressesWithoutAtSignCreateNoSenderAndNoConnection_data();
+    void addressesWithoutAtSignCreateNoSenderAndNoConnection();
+    void emptyUserSendsWithoutAuthWhateverThePassword();
+    void userWithServerWithoutTlsSendsNoAuthAndNoMail();
+    void twoAccountsGetTwoMailsEachToItsOwnAddresses();
+    void initialSenderLineBreaksNothing();
+    void stepReturnsAtOnceAndTheSendGivesUpAtItsTimeout();
+
+private:
+    // Starts the server and points the project's SMTP host at it on `port`.
+    bool startServer(SmtpTestServer& server, const QString& mode, int port);
+
+    TallivoxProject m_project;
+    RecordingSaleSound m_sound;
+    QTemporaryDir m_appFolder;
+};
+
+void tst_SaleNotifications::init()
+{
+    m_project = TallivoxProject();
+    m_sound.played.clear();
+    SetAppFolderOverride(m_appFolder.path());
+    ConnectionSettings::reset();
+    InstallCatchAllMapping();
+}
+
+void tst_SaleNotifications::cleanup()
+{
+    SetAppFolderOverride(QString());
+    QFile::remove(m_appFolder.filePath(QStringLiteral("cha-ching.wav")));
+}
+
+bool tst_SaleNotifications::startServer(SmtpTestServer& server, const QString& mode, int port)
+{
+    if (!server.start(mode)) {
+        qWarning("%s", qPrintable(server.error()));
+        return false;
+    }
+    ConnectionSettings::addConnectTo(ConnectTo{host(), port, QStringLiteral("127.0.0.1"), server.port()});
+    ConnectionSettings::setExtraCaFile(server.certificateFile());
+    m_project.setSMTPHost(host());
+    m_project.setSMTPBody(QStringLiteral("Sales Watch <watch@x.y>"));
+    return m_project.setSMTPPort(QString::number(port));
+}
+
+void tst_SaleNotifications::soundPlaysTheAppFolderFileOnlyWhenPlaySoundIsOn_data()
+{
+    QTest::addColumn<bool>("playSound");
+    QTest::newRow("PlaySound on") << true;
+    QTest::newRow("PlaySound off") << false;
+}
+
+void tst_SaleNotifications::soundPlaysTheAppFolderFileOnlyWhenPlaySoundIsOn()
+{
+    QFETCH(bool, playSound);
+    const QString wav = m_appFolder.filePath(QStringLiteral("cha-ching.wav"));
+    QFile file(wav);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("RIFF");
+    file.close();
+    m_project.setPlaySound(playSound);
+
+    SaleNotifications notifications(m_project, m_sound);
+    notifications.PlaySaleSound();
+    notifications.PlaySaleSound();
+
+    // Two sales in a row start two sounds, each of the AppFolder's file.
+    QCOMPARE(m_sound.played, (playSound ? QStringList{wav, wav} : QStringList{}));
+}
+
+void tst_SaleNotifications::soundOfAMissingFileIsAskedForTheAppFolderPath()
+{
+    const QString besideProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/cha-ching.wav");
+    if (QFile::exists(besideProgram)) {
+        QSKIP("the build ships a cha-ching.wav beside the test program");
+    }
+    SaleNotifications notifications(m_project, m_sound);
+    notifications.PlaySaleSound();
+    // The seam gets the path where the file should be; the sound player stays silent for it (tst_sale_sound).
+    QCOMPARE(m_sound.played, QStringList{AppFolder() + QStringLiteral("cha-ching.wav")});
+    QVERIFY(!QFile::exists(m_sound.played.first()));
+}
+
+void tst_SaleNotifications::mailArrivesWithoutSoundWhenOnlyEmailIsOn()
+{
+    SmtpTestServer server;
+    QVERIFY(startServer(server, QStringLiteral("plain"), 25));
+    m_project.setPlaySound(false);
+    m_project.setEnableEmail(true);
+
+    SaleNotifications notifications(m_project, m_sound);
+    QSignalSpy finished(&notifications, &SaleNotifications::notificationEmailFinished);
+    notifications.PlaySaleSound();
+    // Today's text goes into the body as the page wrote it, whatever the user's share.
+    notifications.SendNotificationEmail(account(QStringLiteral("a@x.y"), 50), QStringLiteral("$250.00"));
+
+    QVERIFY(server.waitForMessages(1));
+    QVERIFY(m_sound.played.isEmpty());
+    const QJsonObject message = server.messages().first();
+    QCOMPARE(bodyOf(message), QStringLiteral("Daily Sales: $250.00\r\n"));
+    QCOMPARE(message.value(QStringLiteral("sender")).toString(), QStringLiteral("watch@x.y"));
+    const QString content = message.value(QStringLiteral("content")).toString();
+    QVERIFY(content.startsWith(QStringLiteral("From: Sales Watch <watch@x.y>\r\n")));
+    QVERIFY(content.contains(QStringLiteral("\r\nSubject: ClickBank Sales Update\r\n")));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QVERIFY(finished.first().first().value<MailResult>().sent);
+}
+
+void tst_SaleNotifications::addressesWithoutAtSignCreateNoSenderAndNoConnection_data()
+{
+    QTest::addColumn<QString>("notifyEmails");
+    QTest::newRow("empty") << "";
+    QTest::newRow("no at sign") << "nobody, x.y";
+}
+
+void tst_SaleNotifications::addressesWithoutAtSignCreateNoSenderAndNoConnection()
+{
+    QFETCH(QString, notifyEmails);
+    SmtpTestServer server;
+    QVERIFY(startServer(server, QStringLiteral("plain"), 25));
+    SaleNotifications notifications(m_project, m_sound);
+    QSignalSpy finished(&notifications, &SaleNotifications::notificationEmailFinished);
+
+    notifications.SendNotificationEmail(account(notifyEmails), QStringLiteral("$1.00"));
+    QVERIFY(notifications.findChildren<MailSender*>().isEmpty());
+
+    // A later account's mail is the only one the server ever hears of.
+    notifications.SendNotificationEmail(account(QStringLiteral("b@x.y")), QStringLiteral("$2.00"));
+    QVERIFY(finished.wait(10000));
+    QTest::qWait(200);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(server.events(QStringLiteral("connect")).size(), 1);
+    QCOMPARE(server.messages().size(), 1);
+    QCOMPARE(recipientsOf(server.messages().first()), QStringList{QStringLiteral("b@x.y")});
+}
+
+void tst_SaleNotifications::emptyUserSendsWithoutAuthWhateverThePassword()
+{
+    SmtpTestServer server;
+    QVERIFY(startServer(server, QStringLiteral("starttls"), 587));
+    m_project.setSMTPUser(QString());
+    m_project.setSMTPPW(QLatin1String(SmtpTestServer::kPassword));
+
+    SaleNotifications notifications(m_project, m_sound);
+    notifications.SendNotificationEmail(account(QStringLiteral("a@x.y")), QStringLiteral("$3.00"));
+
+    QVERIFY(server.waitForMessages(1));
+    QVERIFY(server.commands(QStringLiteral("AUTH")).isEmpty());
+    QVERIFY(!server.messages().first().value(QStringLiteral("authenticated")).toBool());
+}
+
+void tst_SaleNotifications::userWithServerWithoutTlsSendsNoAuthAndNoMail()
+{
+    SmtpTestServer server;
+    QVERIFY(startServer(server, QStringLiteral("plain"), 25));
+    m_project.setSMTPUser(QLatin1String(SmtpTestServer::kUser));
+    m_project.setSMTPPW(QLatin1String(SmtpTestServer::kPassword));
+
+    SaleNotifications notifications(m_project, m_sound);
+    QSignalSpy finished(&notifications, &SaleNotifications::notificationEmailFinished);
+    notifications.SendNotificationEmail(account(QStringLiteral("a@x.y")), QStringLiteral("$3.00"));
+
+    QVERIFY(finished.wait(10000));
+    QVERIFY(!finished.first().first().value<MailResult>().sent);
+    QCOMPARE(server.events(QStringLiteral("connect")).size(), 1);
+    QVERIFY(server.commands(QStringLiteral("AUTH")).isEmpty());
+    QVERIFY(server.commands(QStringLiteral("MAIL")).isEmpty());
+    QVERIFY(server.messages().isEmpty());
+}
+
+void tst_SaleNotifications::twoAccountsGetTwoMailsEachToItsOwnAddresses()
+{
+    SmtpTestServer server;
+    QVERIFY(startServer(server, QStringLiteral("smtps"), 465));
+    m_project.setSMTPUser(QLatin1String(SmtpTestServer::kUser));
+    m_project.setSMTPPW(QLatin1String(SmtpTestServer::kPassword));
+
+    SaleNotifications notifications(m_project, m_sound);
+    notifications.SendNotificationEmail(account(QStringLiteral("a@x.y, b@x.y")), QStringLiteral("$10.00"));
+    notifications.SendNotificationEmail(account(QStringLiteral("\"Doe, Bob\" <b@x.y>; c@x.y")),
+                                        QStringLiteral("$20.00"));
+
+    QVERIFY(server.waitForMessages(2));
+    QMap<QString, QStringList> recipientsByBody;
+    for (const QJsonObject& message : server.messages()) {
+        QVERIFY(message.value(QStringLiteral("authenticated")).toBool());
+        QVERIFY(message.value(QStringLiteral("tls")).toBool());
+        recipientsByBody[bodyOf(message)] = recipientsOf(message);
+    }
+    QCOMPARE(recipientsByBody.value(QStringLiteral("Daily Sales: $10.00\r\n")),
+             (QStringList{QStringLiteral("a@x.y"), QStringLiteral("b@x.y")}));
+    QCOMPARE(recipientsByBody.value(QStringLiteral("Daily Sales: $20.00\r\n")),
+             (QStringList{QStringLiteral("b@x.y"), QStringLiteral("c@x.y")}));
+}
+
+void tst_SaleNotifications::initialSenderLineBreaksNothing()
+{
+    SmtpTestServer server;
+    QVERIFY(startServer(server, QStringLiteral("plain"), 25));
+    m_project = TallivoxProject();
+    m_project.setSMTPHost(host());
+    QCOMPARE(m_project.SMTPBody(), QStringLiteral("%SaleAmount%"));
+
+    SaleNotifications notifications(m_project, m_sound);
+    QSignalSpy finished(&notifications, &SaleNotifications::notificationEmailFinished);
+    notifications.SendNotificationEmail(account(QStringLiteral("a@x.y")), QStringLiteral("$4.00"));
+    QVERIFY(finished.wait(10000));
+
+    // Whatever the server made of that sender, the next notification goes out as usual.
+    m_project.setSMTPBody(QStringLiteral("Sales Watch <watch@x.y>"));
+    notifications.SendNotificationEmail(account(QStringLiteral("b@x.y")), QStringLiteral("$5.00"));
+    QVERIFY(QTest::qWaitFor([&] { return finished.size() == 2; }, 10000));
+    QVERIFY(finished.last().first().value<MailResult>().sent);
+    QVERIFY(!server.commands(QStringLiteral("MAIL")).isEmpty());
+    QVERIFY(server.commands(QStringLiteral("MAIL"))
+                .first()
+                .value(QStringLiteral("arg"))
+                .toString()
+                .startsWith(QStringLiteral("FROM:<%SaleAmount%>")));
+}
+
+void tst_SaleNotifications::stepReturnsAtOnceAndTheSendGivesUpAtItsTimeout()
+{
+    SmtpTestServer server;
+    QVERIFY(startServer(server, QStringLiteral("silent"), 25));
+    SaleNotifications notifications(m_project, m_sound);
+    notifications.setMailTimeouts({1000ms, 2000ms});
+    QSignalSpy finished(&notifications, &SaleNotifications::notificationEmailFinished);
+
+    QElapsedTimer clock;
+    clock.start();
+    notifications.SendNotificationEmail(account(QStringLiteral("a@x.y")), QStringLiteral("$6.00"));
+    QVERIFY2(clock.elapsed() < 500, "the step waited for the server");
+    QVERIFY(finished.wait(15000));
+    QVERIFY(finished.first().first().value<MailResult>().timedOut);
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    // The sender is gone once its send has ended.
+    QTRY_VERIFY_WITH_TIMEOUT(notifications.findChildren<MailSender*>().isEmpty(), 5000);
+}
+
+QTEST_GUILESS_MAIN(tst_SaleNotifications)
+#include "tst_sale_notifications.moc"
