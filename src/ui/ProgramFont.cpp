@@ -13,12 +13,9 @@ bool TahomaAvailable()
         if (QFontDatabase::families().contains(kTahoma)) {
             return true;
         }
-        const QStringList wineFonts = {QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"),
-                                       QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf")};
-        bool added = false;
-        for (const QString& file : wineFonts) {
-            added = QFontDatabase::addApplicationFont(file) >= 0 || added;
-        }
+        // Only the regular face: fonts-wine's bold file draws regular-weight strokes, while Qt's emboldened
+        // regular face looks like Tahoma Bold.
+        const bool added = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")) >= 0;
         return added && QFontDatabase::families().contains(kTahoma);
     }();
     return available;

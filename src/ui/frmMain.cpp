@@ -88,7 +88,7 @@ void frmMain::buildClientArea()
     m_lstSales->setGeometry(TwipsRect(135, 120, 8655, 3585));
     m_totals = new TotalsStrip(m_client);
     m_display.emplace(*m_lstSales, *m_totals);
-    m_brandBox = new BrandBox(m_client);
+    new BrandBox(m_client);
 
     m_notice = new QLabel(m_client);
     m_notice->setObjectName(QStringLiteral("lblNotice"));

@@ -10,7 +10,6 @@
 #include <optional>
 
 class Browser;
-class BrandBox;
 class Clock;
 class Prompts;
 class QLabel;
@@ -94,7 +93,6 @@ private:
     SalesList* m_lstSales = nullptr;
     TotalsStrip* m_totals = nullptr;
     std::optional<SalesDisplay> m_display;
-    BrandBox* m_brandBox = nullptr;
     QLabel* m_notice = nullptr;
     // picNorm and picCash: the program icon and the sales icon, loaded from the brand at set-up.
     QIcon m_picNorm;

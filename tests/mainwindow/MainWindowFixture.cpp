@@ -8,9 +8,18 @@
 
 #include <QFile>
 
+namespace {
+
+QString AssetPath(const char* fileName)
+{
+    return qEnvironmentVariable("TALLIVOX_TEST_DATA") + QStringLiteral("/../../assets/") + QLatin1String(fileName);
+}
+
+} // namespace
+
 QByteArray ShippedIcon(const char* fileName)
 {
-    QFile file(qEnvironmentVariable("TALLIVOX_TEST_DATA") + QStringLiteral("/../../assets/") + QLatin1String(fileName));
+    QFile file(AssetPath(fileName));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -20,7 +29,7 @@ void UseTemporaryDataFolder()
     SetAppFolderOverride(folder.path());
 }
 
-MainWindowFixture::MainWindowFixture(bool trayAvailable) : tray(trayAvailable)
+MainWindowFixture::MainWindowFixture(bool trayAvailable) : brand(AssetPath("default.txt")), tray(trayAvailable)
 {
     brand.setProgramIcon(ShippedIcon("tallivox.ico"));
     brand.setSalesIcon(ShippedIcon("sales.ico"));
@@ -40,10 +49,10 @@ void MainWindowFixture::addAccount(const QString& nick, double percentage, doubl
 
 frmMain& MainWindowFixture::window()
 {
-    if (!m_window) {
-        m_window = std::make_unique<frmMain>(project, brand, prompts, wbStats, clock, &tray);
+    if (!builtWindow) {
+        builtWindow = std::make_unique<frmMain>(project, brand, prompts, wbStats, clock, &tray);
     }
-    return *m_window;
+    return *builtWindow;
 }
 
 void MainWindowFixture::completeAccountPage(const QString& payPeriod, const QString& today, const QString& clock)

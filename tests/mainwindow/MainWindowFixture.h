@@ -36,5 +36,5 @@ struct MainWindowFixture {
     ManualClock clock;
     ScriptedPrompts prompts;
     RecordingTrayIcon tray;
-    std::unique_ptr<frmMain> m_window;
+    std::unique_ptr<frmMain> builtWindow;
 };

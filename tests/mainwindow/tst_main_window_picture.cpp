@@ -46,7 +46,7 @@ void MainWindowPicture::windowAfterARefreshOfThreeAccounts()
     QVERIFY(window.grab().save(file));
     qInfo("main window rendered to %s", qPrintable(file));
 
-    const bool tahomaHere = QFileInfo::exists(QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf"));
+    const bool tahomaHere = QFileInfo::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
     for (QLabel* label : window.findChildren<QLabel*>()) {
         if (!label->isVisible()) {
             continue;
