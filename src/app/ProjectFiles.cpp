@@ -133,6 +133,11 @@ QString ProjectFiles::keychainNotice() const
                               "They are left there unchanged; unlock the keychain and restart to use them.")
             .arg(secrets.unread());
     }
+    if (m_project.PasswordsInFile() > 0) {
+        return QStringLiteral("%1 password(s) are still kept in the project file; they move to the system keychain "
+                              "when Tallivox closes.")
+            .arg(m_project.PasswordsInFile());
+    }
     return {};
 }
 

@@ -244,6 +244,7 @@ void TallivoxProject::writeAccountCredentials(XmlNode& node, const CBAccount& ac
 bool TallivoxProject::LoadFromXML(const QString& sFileName)
 {
     m_accounts.RemoveAll();
+    m_passwordsInFile = 0;
     const std::unique_ptr<XmlStore> store = NewXmlStore();
     const bool loaded = store->LoadFile(sFileName);
     readSettings(*store);
@@ -253,6 +254,8 @@ bool TallivoxProject::LoadFromXML(const QString& sFileName)
         std::shared_ptr<CBAccount> account = readAccount(store->NodeAt(kAccountItem, i));
         if (!account->AccountPasswordKnown()) {
             inKeychain.push_back(account);
+        } else if (!account->AccountPassword().isEmpty()) {
+            ++m_passwordsInFile;
         }
         m_accounts.Add(std::move(account));
     }
@@ -314,6 +317,7 @@ void TallivoxProject::readSmtpPassword(const XmlStore& store)
     }
     if (inFile) {
         setSMTPPW(*inFile);
+        m_passwordsInFile += inFile->isEmpty() ? 0 : 1;
     }
 }
 

@@ -67,6 +67,9 @@ public:
     void setKeychain(Keychain* keychain, std::chrono::milliseconds wait = ProjectSecrets::kDefaultWait);
     // What the last load or save found of the keychain, for telling the user.
     const ProjectSecrets& Secrets() const { return m_secrets; }
+    // How many passwords the last load found in the file itself (an older file, or one saved while the keychain
+    // did not take them): they stay there until a save hands them to the keychain.
+    int PasswordsInFile() const { return m_passwordsInFile; }
     // Asks the keychain once, for a start that has no project file to load.
     void CheckKeychain() { m_secrets.probe(); }
 
@@ -124,4 +127,5 @@ private:
     QString m_smtpSubject = QStringLiteral("ClickBank Sales Update");
     QString m_smtpBody = QStringLiteral("%SaleAmount%");
     ProjectSecrets m_secrets;
+    int m_passwordsInFile = 0;
 };

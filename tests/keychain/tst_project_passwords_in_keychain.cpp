@@ -223,6 +223,7 @@ void ProjectPasswordsInKeychain::olderFileWithEncodedPasswordsMovesIntoTheKeycha
     project.LoadFromXML(projectFile());
     QCOMPARE(passwordsOf(project), kPasswords);
     QCOMPARE(project.SMTPPW(), kSmtpPassword);
+    QCOMPARE(project.PasswordsInFile(), 4);
     QVERIFY(project.SaveToXML(projectFile()));
 
     const QByteArray bytes = readFile(projectFile());
@@ -236,6 +237,7 @@ void ProjectPasswordsInKeychain::olderFileWithEncodedPasswordsMovesIntoTheKeycha
     loaded.LoadFromXML(projectFile());
     QCOMPARE(passwordsOf(loaded), kPasswords);
     QCOMPARE(loaded.SMTPPW(), kSmtpPassword);
+    QCOMPARE(loaded.PasswordsInFile(), 0);
 }
 
 void ProjectPasswordsInKeychain::readThatFailsLeavesTheStoredSecrets_data()
