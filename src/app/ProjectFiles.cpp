@@ -39,6 +39,8 @@ void ProjectFiles::load()
     }
     if (isFound(m_projectFile)) {
         loadProjectFile();
+    } else {
+        m_project.CheckKeychain();
     }
 }
 
@@ -117,6 +119,26 @@ bool ProjectFiles::save()
         return false;
     }
     return m_project.SaveToXML(m_projectFile);
+}
+
+QString ProjectFiles::keychainNotice() const
+{
+    const ProjectSecrets& secrets = m_project.Secrets();
+    if (!secrets.available()) {
+        return QStringLiteral("No system keychain is available, so the passwords are kept in the project file "
+                              "(readable by your user account only).");
+    }
+    if (secrets.unread() > 0) {
+        return QStringLiteral("%1 saved password(s) could not be read from the system keychain (is it locked?). "
+                              "They are left there unchanged; unlock the keychain and restart to use them.")
+            .arg(secrets.unread());
+    }
+    if (m_project.PasswordsInFile() > 0) {
+        return QStringLiteral("%1 password(s) are still kept in the project file; they move to the system keychain "
+                              "when Tallivox closes.")
+            .arg(m_project.PasswordsInFile());
+    }
+    return {};
 }
 
 void ProjectFiles::tellUser(Prompts& prompts, const QString& title)

@@ -21,6 +21,10 @@ public:
     // renamed is still in the way.
     bool save();
 
+    // What the user should know about where the passwords are kept, for the main window's notice line; empty when
+    // all is as it should be.
+    QString keychainNotice() const;
+
     // Shows, once, one message for each file that load() could not read.
     void tellUser(Prompts& prompts, const QString& title);
 

@@ -11,6 +11,7 @@
 #include "platform/DocumentBrowser.h"
 #include "platform/MailSender.h"
 #include "platform/SystemClock.h"
+#include "platform/SystemKeychain.h"
 #include "platform/TerminationSignals.h"
 #include "ui/QtPrompts.h"
 #include "ui/QtSaleSound.h"
@@ -78,11 +79,15 @@ int modMain::Main(int argc, char* argv[])
     QApplication::setApplicationVersion(QLatin1String(kVersionText));
     TerminationSignals terminationSignals;
 
+    // Declared before the project, which uses it until its last save.
+    SystemKeychain keychain;
     TallivoxProject project;
+    project.setKeychain(&keychain);
     RURedizizEdizire brand(ShippedFilePath(QStringLiteral("default.txt")));
     LoadShippedBrand(brand);
     QtPrompts prompts;
 
+    // Waits for the keychain, a few seconds at most, so that the window opens on a whole project.
     ProjectFiles projectFiles(project, AppFolder());
     projectFiles.load();
 
@@ -98,6 +103,8 @@ int modMain::Main(int argc, char* argv[])
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager&) { window.close(); });
     window.Load();
+    // Said in the window rather than in a box: it holds at every start until the desktop has a keychain.
+    window.showNotice(projectFiles.keychainNotice());
     window.show();
 
     terminationSignals.markStartupFinished();

@@ -12,7 +12,7 @@ public:
     void setAccountLogin(const QString& sNew) { m_accountLogin = sNew; }
 
     QString AccountPassword() const { return m_accountPassword; }
-    void setAccountPassword(const QString& sNew) { m_accountPassword = sNew; }
+    void setAccountPassword(const QString& sNew);
 
     // The user's share of the account's sales, in percent.
     double AccountPercentage() const { return m_accountPercentage; }
@@ -33,6 +33,14 @@ public:
     double LastPeriodSales() const { return m_lastPeriodSales; }
     void setLastPeriodSales(double dNew) { m_lastPeriodSales = dNew; }
 
+    // Not one of the account's own values: where its password is kept between runs. The key names the account's
+    // entry in the system keychain, given once and kept in the project file. A password that could not be read
+    // from there is not known, and an unknown password is never written back over the stored one.
+    QString CredentialKey() const { return m_credentialKey; }
+    void setCredentialKey(const QString& sNew) { m_credentialKey = sNew; }
+    bool AccountPasswordKnown() const { return m_accountPasswordKnown; }
+    void forgetAccountPassword();
+
 private:
     QString m_accountNick;
     QString m_accountLogin;
@@ -42,4 +50,6 @@ private:
     QString m_dataDate;
     double m_lastDaySales = 0.0;
     double m_lastPeriodSales = 0.0;
+    QString m_credentialKey;
+    bool m_accountPasswordKnown = true;
 };

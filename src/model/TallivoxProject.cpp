@@ -35,6 +35,10 @@ const QString kLastDaySales = QStringLiteral("LastDaySales");
 const QString kLastPeriodSales = QStringLiteral("LastPeriodSales");
 const QString kNotifyEmails = QStringLiteral("NotifyEmails");
 
+// Not among the older file's values: older programs skip them, and a file without them loads as before.
+const QString kCredentialKey = QStringLiteral("CredentialKey");
+const QString kSMTPCredentialKey = QStringLiteral("SMTPCredentialKey");
+
 // Each reader is one loading step: a value that is missing or not of its kind leaves the target as it was.
 void readText(const XmlNode& node, const QString& key, QString& target)
 {
@@ -114,20 +118,82 @@ bool TallivoxProject::setSMTPPort(const QString& sNew)
     return true;
 }
 
-bool TallivoxProject::SaveToXML(const QString& sFileName) const
+void TallivoxProject::setSMTPPW(const QString& sNew)
 {
+    m_smtpPW = sNew;
+    m_smtpPWKnown = true;
+}
+
+void TallivoxProject::setKeychain(Keychain* keychain, std::chrono::milliseconds wait)
+{
+    m_secrets.setKeychain(keychain, wait);
+}
+
+bool TallivoxProject::SaveToXML(const QString& sFileName)
+{
+    const StoredSecrets stored = storeSecrets();
     const std::unique_ptr<XmlStore> store = NewXmlStore();
     store->NewDocument(kRootName);
-    writeSettings(*store);
+    writeSettings(*store, stored.smtpKept);
     for (int position = 1; position <= m_accounts.Count(); ++position) {
         XmlNode* node = store->AddNode(kAccountItem, QString());
         const std::shared_ptr<CBAccount> account = m_accounts.Items(position);
-        writeAccount(*node, account ? *account : CBAccount(), position);
+        writeAccount(*node, account ? *account : CBAccount(), position,
+                     account && stored.accountsKept.contains(account.get()));
     }
-    return store->SaveFile(sFileName, FilePrivacy::Personal);
+    if (!store->SaveFile(sFileName, FilePrivacy::Personal)) {
+        return false;
+    }
+    // Only now that no file names them any more: the old file still did until it was replaced.
+    m_secrets.forgetAllBut(stored.keysInUse);
+    return true;
 }
 
-void TallivoxProject::writeSettings(XmlStore& store) const
+TallivoxProject::StoredSecrets TallivoxProject::storeSecrets()
+{
+    StoredSecrets stored;
+    // Without any keychain the file keeps the older form exactly, keys and all.
+    const bool giveKeys = m_secrets.hasKeychain();
+    std::vector<std::pair<QString, QString>> secrets;
+    std::vector<const CBAccount*> owners;
+    for (int position = 1; position <= m_accounts.Count(); ++position) {
+        const std::shared_ptr<CBAccount> account = m_accounts.Items(position);
+        if (!account) {
+            continue;
+        }
+        if (account->CredentialKey().isEmpty() && giveKeys) {
+            account->setCredentialKey(ProjectSecrets::NewKey(QStringLiteral("account")));
+        }
+        if (account->CredentialKey().isEmpty()) {
+            continue;
+        }
+        stored.keysInUse.insert(account->CredentialKey());
+        if (account->AccountPasswordKnown()) {
+            secrets.emplace_back(account->CredentialKey(), account->AccountPassword());
+            owners.push_back(account.get());
+        }
+    }
+    if (m_smtpCredentialKey.isEmpty() && giveKeys) {
+        m_smtpCredentialKey = ProjectSecrets::NewKey(QStringLiteral("smtp"));
+    }
+    const bool writeSmtp = !m_smtpCredentialKey.isEmpty() && m_smtpPWKnown;
+    if (!m_smtpCredentialKey.isEmpty()) {
+        stored.keysInUse.insert(m_smtpCredentialKey);
+    }
+    if (writeSmtp) {
+        secrets.emplace_back(m_smtpCredentialKey, m_smtpPW);
+    }
+    const std::vector<bool> kept = m_secrets.writeAll(secrets);
+    for (std::size_t i = 0; i < owners.size(); ++i) {
+        if (kept[i]) {
+            stored.accountsKept.insert(owners[i]);
+        }
+    }
+    stored.smtpKept = writeSmtp && kept.back();
+    return stored;
+}
+
+void TallivoxProject::writeSettings(XmlStore& store, bool smtpPasswordKept) const
 {
     store.SetValue(kCheckInterval, IntegerToText(m_checkInterval));
     store.SetValue(kEnableEmail, BooleanToText(m_enableEmail));
@@ -138,19 +204,24 @@ void TallivoxProject::writeSettings(XmlStore& store) const
     store.SetValue(kSMTPHost, m_smtpHost);
     store.SetValue(kSMTPPort, IntegerToText(m_smtpPort));
     store.SetValue(kSMTPUser, m_smtpUser);
-    writeSmtpPassword(store);
+    writeSmtpPassword(store, smtpPasswordKept);
     store.SetValue(kSMTPSubject, m_smtpSubject);
     store.SetValue(kSMTPBody, m_smtpBody);
 }
 
-void TallivoxProject::writeSmtpPassword(XmlStore& store) const
+void TallivoxProject::writeSmtpPassword(XmlStore& store, bool kept) const
 {
-    store.SetValue(kSMTPPW, m_smtpPW);
+    // A password the keychain took is not in the file; one it did not take stays there (plain, as the older form
+    // has it) rather than being lost; one that was never read is written nowhere.
+    store.SetValue(kSMTPPW, kept || !m_smtpPWKnown ? QString() : m_smtpPW);
+    if (!m_smtpCredentialKey.isEmpty()) {
+        store.SetValue(kSMTPCredentialKey, m_smtpCredentialKey);
+    }
 }
 
-void TallivoxProject::writeAccount(XmlNode& node, const CBAccount& account, int position)
+void TallivoxProject::writeAccount(XmlNode& node, const CBAccount& account, int position, bool passwordKept)
 {
-    writeAccountCredentials(node, account, position);
+    writeAccountCredentials(node, account, position, passwordKept);
     node.SetValue(kAccountPercentage, DoubleToText(account.AccountPercentage()));
     node.SetValue(kDataDate, account.DataDate());
     node.SetValue(kLastDaySales, DoubleToText(account.LastDaySales()));
@@ -158,24 +229,64 @@ void TallivoxProject::writeAccount(XmlNode& node, const CBAccount& account, int 
     node.SetValue(kNotifyEmails, account.NotifyEmails());
 }
 
-void TallivoxProject::writeAccountCredentials(XmlNode& node, const CBAccount& account, int position)
+void TallivoxProject::writeAccountCredentials(XmlNode& node, const CBAccount& account, int position, bool passwordKept)
 {
     writeEncoded(node, kAccountLogin, account.AccountLogin(), position);
     writeEncoded(node, kAccountNick, account.AccountNick(), position);
-    writeEncoded(node, kAccountPassword, account.AccountPassword(), position);
+    // As with the SMTP password: in the keychain, or else in the file in its older form, never lost.
+    const bool inFile = !passwordKept && account.AccountPasswordKnown();
+    writeEncoded(node, kAccountPassword, inFile ? account.AccountPassword() : QString(), position);
+    if (!account.CredentialKey().isEmpty()) {
+        node.SetValue(kCredentialKey, account.CredentialKey());
+    }
 }
 
 bool TallivoxProject::LoadFromXML(const QString& sFileName)
 {
     m_accounts.RemoveAll();
+    m_passwordsInFile = 0;
     const std::unique_ptr<XmlStore> store = NewXmlStore();
     const bool loaded = store->LoadFile(sFileName);
     readSettings(*store);
     const int count = store->CountNodes(kAccountItem);
+    std::vector<std::shared_ptr<CBAccount>> inKeychain;
     for (int i = 0; i < count; ++i) {
-        m_accounts.Add(readAccount(store->NodeAt(kAccountItem, i)));
+        std::shared_ptr<CBAccount> account = readAccount(store->NodeAt(kAccountItem, i));
+        if (!account->AccountPasswordKnown()) {
+            inKeychain.push_back(account);
+        } else if (!account->AccountPassword().isEmpty()) {
+            ++m_passwordsInFile;
+        }
+        m_accounts.Add(std::move(account));
     }
+    fetchSecrets(inKeychain, !m_smtpPWKnown);
     return loaded;
+}
+
+void TallivoxProject::fetchSecrets(const std::vector<std::shared_ptr<CBAccount>>& inKeychain, bool smtpInKeychain)
+{
+    QStringList keys;
+    for (const std::shared_ptr<CBAccount>& account : inKeychain) {
+        keys << account->CredentialKey();
+    }
+    if (smtpInKeychain) {
+        keys << m_smtpCredentialKey;
+    }
+    if (keys.isEmpty()) {
+        // Nothing to read, but the start must still know whether there is a keychain, to tell the user.
+        m_secrets.probe();
+        return;
+    }
+    // A secret that cannot be read stays unknown, and so it is not written back over the stored one.
+    const std::vector<std::optional<QString>> secrets = m_secrets.readAll(keys);
+    for (std::size_t i = 0; i < inKeychain.size(); ++i) {
+        if (secrets[i]) {
+            inKeychain[i]->setAccountPassword(*secrets[i]);
+        }
+    }
+    if (smtpInKeychain && secrets.back()) {
+        setSMTPPW(*secrets.back());
+    }
 }
 
 void TallivoxProject::readSettings(const XmlStore& store)
@@ -196,7 +307,18 @@ void TallivoxProject::readSettings(const XmlStore& store)
 
 void TallivoxProject::readSmtpPassword(const XmlStore& store)
 {
-    readText(store, kSMTPPW, m_smtpPW);
+    m_smtpCredentialKey = store.GetValue(kSMTPCredentialKey).value_or(QString());
+    const std::optional<QString> inFile = store.GetValue(kSMTPPW);
+    // A file written without a keychain, or by an older program, holds the password itself; that one wins.
+    if (!m_smtpCredentialKey.isEmpty() && inFile.value_or(QString()).isEmpty()) {
+        m_smtpPW.clear();
+        m_smtpPWKnown = false;
+        return;
+    }
+    if (inFile) {
+        setSMTPPW(*inFile);
+        m_passwordsInFile += inFile->isEmpty() ? 0 : 1;
+    }
 }
 
 std::shared_ptr<CBAccount> TallivoxProject::readAccount(const XmlNode* node)
@@ -233,8 +355,15 @@ void TallivoxProject::readAccountCredentials(const XmlNode& node, CBAccount& acc
     if (const std::optional<QString> value = readEncoded(node, kAccountNick)) {
         account.setAccountNick(*value);
     }
-    if (const std::optional<QString> value = readEncoded(node, kAccountPassword)) {
-        account.setAccountPassword(*value);
+    account.setCredentialKey(node.GetValue(kCredentialKey).value_or(QString()));
+    const std::optional<QString> inFile = readEncoded(node, kAccountPassword);
+    // As with the SMTP password: a password in the file wins; an empty one means the keychain has it.
+    if (!account.CredentialKey().isEmpty() && inFile.value_or(QString()).isEmpty()) {
+        account.forgetAccountPassword();
+        return;
+    }
+    if (inFile) {
+        account.setAccountPassword(*inFile);
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "model/CBAccounts.h"
+#include "model/ProjectSecrets.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 
 class XmlNode;
@@ -51,7 +53,7 @@ public:
     void setSMTPUser(const QString& sNew) { m_smtpUser = sNew; }
 
     QString SMTPPW() const { return m_smtpPW; }
-    void setSMTPPW(const QString& sNew) { m_smtpPW = sNew; }
+    void setSMTPPW(const QString& sNew);
 
     QString SMTPSubject() const { return m_smtpSubject; }
     void setSMTPSubject(const QString& sNew) { m_smtpSubject = sNew; }
@@ -60,8 +62,20 @@ public:
     QString SMTPBody() const { return m_smtpBody; }
     void setSMTPBody(const QString& sNew) { m_smtpBody = sNew; }
 
-    // Writes the project file (owner-only, replaced whole or not at all). False when it could not be written.
-    bool SaveToXML(const QString& sFileName) const;
+    // Where the passwords live between runs: the system keychain, not the file. Without one (none given, or none
+    // answering) they stay in the file in its older form, as before. Not owned; it must outlive the project.
+    void setKeychain(Keychain* keychain, std::chrono::milliseconds wait = ProjectSecrets::kDefaultWait);
+    // What the last load or save found of the keychain, for telling the user.
+    const ProjectSecrets& Secrets() const { return m_secrets; }
+    // How many passwords the last load found in the file itself (an older file, or one saved while the keychain
+    // did not take them): they stay there until a save hands them to the keychain.
+    int PasswordsInFile() const { return m_passwordsInFile; }
+    // Asks the keychain once, for a start that has no project file to load.
+    void CheckKeychain() { m_secrets.probe(); }
+
+    // Writes the project file (owner-only, replaced whole or not at all), the passwords to the keychain first.
+    // False when the file could not be written.
+    bool SaveToXML(const QString& sFileName);
 
     // Replaces the accounts, and every setting the file holds, with the file's content. Each value is read on its
     // own: one that is missing or not of its kind leaves its setting as it was. False when the file could not be
@@ -73,16 +87,26 @@ public:
     bool LoadFromFile(const QString& sFileName);
 
 private:
-    void writeSettings(XmlStore& store) const;
+    void writeSettings(XmlStore& store, bool smtpPasswordKept) const;
     void readSettings(const XmlStore& store);
-    static void writeAccount(XmlNode& node, const CBAccount& account, int position);
+    static void writeAccount(XmlNode& node, const CBAccount& account, int position, bool passwordKept);
     static std::shared_ptr<CBAccount> readAccount(const XmlNode* node);
 
     // The secrets, kept apart from the other values so that they can move to the system keychain.
-    void writeSmtpPassword(XmlStore& store) const;
+    void writeSmtpPassword(XmlStore& store, bool kept) const;
     void readSmtpPassword(const XmlStore& store);
-    static void writeAccountCredentials(XmlNode& node, const CBAccount& account, int position);
+    static void writeAccountCredentials(XmlNode& node, const CBAccount& account, int position, bool passwordKept);
+    // An account whose password is in the keychain comes out with its key and its password not yet known.
     static void readAccountCredentials(const XmlNode& node, CBAccount& account);
+    // Every known password to the keychain, before the file is written, so that the file can keep any that the
+    // keychain did not take.
+    struct StoredSecrets {
+        QSet<const CBAccount*> accountsKept;
+        bool smtpKept = false;
+        QSet<QString> keysInUse;
+    };
+    StoredSecrets storeSecrets();
+    void fetchSecrets(const std::vector<std::shared_ptr<CBAccount>>& inKeychain, bool smtpInKeychain);
 
     bool takeLegacySettings(const QStringList& lines);
     static std::shared_ptr<CBAccount> legacyAccount(const QStringList& lines, qsizetype first);
@@ -98,6 +122,10 @@ private:
     qint32 m_smtpPort = 25;
     QString m_smtpUser;
     QString m_smtpPW;
+    bool m_smtpPWKnown = true;
+    QString m_smtpCredentialKey;
     QString m_smtpSubject = QStringLiteral("ClickBank Sales Update");
     QString m_smtpBody = QStringLiteral("%SaleAmount%");
+    ProjectSecrets m_secrets;
+    int m_passwordsInFile = 0;
 };

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class Keychain;
+
+// The project's passwords in the system keychain, each under a key of its own. Every batch of reads or writes waits
+// for the keychain a few seconds at most, so that neither start-up nor the close hangs on one that never answers.
+// QtKeychain cannot list what it holds, so this remembers every key the project loaded or stored, to delete the
+// secrets of accounts that are gone. Without a keychain every read and write reports "not kept", and the project
+// keeps its passwords in the file.
+class ProjectSecrets {
+public:
+    static constexpr std::chrono::milliseconds kDefaultWait{5000};
+
+    // Not owned; it must outlive the project. Null: no keychain at all.
+    void setKeychain(Keychain* keychain, std::chrono::milliseconds wait = kDefaultWait);
+    bool hasKeychain() const { return m_keychain != nullptr; }
+
+    // A new key, random and never reused.
+    static QString NewKey(const QString& kind);
+
+    // The secret under each key, or nothing where the keychain gave none (not found, locked, failed, no answer).
+    std::vector<std::optional<QString>> readAll(const QStringList& keys);
+
+    // Writes each secret under its key; for each, whether the keychain holds it now. A secret the keychain is
+    // known to hold already is not written again: a keyring rewrites its whole file at every write.
+    std::vector<bool> writeAll(const std::vector<std::pair<QString, QString>>& secrets);
+
+    // Once the project file no longer names them: deletes the secrets under every key this project loaded or
+    // stored but no longer uses. A delete that fails is tried again at the next call.
+    void forgetAllBut(const QSet<QString>& keysInUse);
+
+    // False when, at the last read or write, no keychain answered at all (none installed, no session bus).
+    bool available() const { return m_available; }
+
+    // How many secrets the last read could not get although the project file said they were there.
+    int unread() const { return m_unread; }
+
+    // Asks the keychain once, so that a start without a project file can tell too whether there is one.
+    void probe();
+
+private:
+    Keychain* m_keychain = nullptr;
+    std::chrono::milliseconds m_wait = kDefaultWait;
+    QSet<QString> m_keysHeld;
+    // What the keychain is known to hold under each key: what this project read from it or wrote to it.
+    QHash<QString, QString> m_stored;
+    bool m_available = true;
+    int m_unread = 0;
+};
