@@ -1,5 +1,6 @@
 #include "BrandSnapshot.h"
 #include "ProgramProcess.h"
+#include "TestFiles.h"
 
 #include "base/AppFolder.h"
 #include "base/TextFiles.h"
@@ -16,19 +17,6 @@
 #include <csignal>
 
 namespace {
-
-void writeFile(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QString asset(const char* name)
 {

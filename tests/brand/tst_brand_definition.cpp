@@ -1,4 +1,5 @@
 #include "BrandSnapshot.h"
+#include "TestFiles.h"
 
 #include "brand/RURedizizEdizire.h"
 
@@ -36,19 +37,6 @@ QStringList creationSnapshot(const QString& licence)
         lines << QStringLiteral("MenuDestination%1=http://").arg(n) << QStringLiteral("MenuCaption%1=").arg(n);
     }
     return lines;
-}
-
-void writeFile(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A brand file as a distributor's older tool may have laid it down, written by hand here so that the test does not

@@ -1,4 +1,5 @@
 #include "BrandSnapshot.h"
+#include "TestFiles.h"
 
 #include "brand/RURedizizEdizire.h"
 
@@ -9,19 +10,6 @@
 #include <QTest>
 
 namespace {
-
-void writeFile(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 struct ToolRun {
     int exitCode = -1;

@@ -1,4 +1,5 @@
 #include "SecretServiceClient.h"
+#include "TestFiles.h"
 #include "model/TallivoxProject.h"
 #include "model/TextEncoding.h"
 #include "platform/SystemKeychain.h"
@@ -58,12 +59,6 @@ public:
 private:
     Keychain& m_real;
 };
-
-QByteArray readFile(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 std::shared_ptr<CBAccount> makeAccount(int number, const QString& password)
 {

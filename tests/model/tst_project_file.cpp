@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "model/TallivoxProject.h"
 #include "model/TextEncoding.h"
 
@@ -62,19 +63,6 @@ void compareAccounts(const CBAccount& actual, const CBAccount& expected)
     QCOMPARE(actual.DataDate(), expected.DataDate());
     QCOMPARE(actual.LastDaySales(), expected.LastDaySales());
     QCOMPARE(actual.LastPeriodSales(), expected.LastPeriodSales());
-}
-
-void writeFile(const QString& fileName, const QByteArray& content)
-{
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(content), content.size());
-}
-
-QByteArray readFile(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
