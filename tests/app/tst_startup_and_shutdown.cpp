@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "model/TallivoxProject.h"
 #include "model/TextEncoding.h"
 
@@ -39,12 +40,6 @@ void write(const QString& fileName, const QByteArray& content)
     file.write(content);
 }
 
-QByteArray contentOf(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray legacyFile()
 {
     const QStringList lines{"15",         "True",   "False", "True", "mail.test", "2525", "user", "pw", "Subject",
@@ -62,7 +57,7 @@ QByteArray previousProjectFile(const QString& folder)
     project.Accounts().Add(account);
     const QString scratch = folder + QStringLiteral("/scratch.xml");
     project.SaveToXML(scratch);
-    const QByteArray content = contentOf(scratch);
+    const QByteArray content = readFile(scratch);
     QFile::remove(scratch);
     return content;
 }
@@ -140,15 +135,15 @@ void StartupAndShutdown::damagedLegacyFileLosesNothing()
     startInC(program);
 
     QVERIFY(!QFile::exists(program.dataFile(QStringLiteral("accounts.dat"))));
-    QCOMPARE(contentOf(program.dataFile(QStringLiteral("accounts.dat.bad"))), damaged);
-    QCOMPARE(contentOf(program.dataFile(QStringLiteral("accts.dat"))), previous);
+    QCOMPARE(readFile(program.dataFile(QStringLiteral("accounts.dat.bad"))), damaged);
+    QCOMPARE(readFile(program.dataFile(QStringLiteral("accts.dat"))), previous);
 
     // The message about the file is open; a signal still ends the program and saves.
     QCOMPARE(program.stopWith(SIGTERM), 0);
     int checkInterval = 0;
     QCOMPARE(nicksIn(program.dataFile(QStringLiteral("accts.dat")), &checkInterval), QStringList{"previous"});
     QCOMPARE(checkInterval, 10);
-    QCOMPARE(contentOf(program.dataFile(QStringLiteral("accounts.dat.bad"))), damaged);
+    QCOMPARE(readFile(program.dataFile(QStringLiteral("accounts.dat.bad"))), damaged);
 }
 
 void StartupAndShutdown::truncatedProjectFileLosesNothing()
@@ -159,10 +154,10 @@ void StartupAndShutdown::truncatedProjectFileLosesNothing()
     write(program.dataFile(QStringLiteral("accts.dat")), truncated);
     startInC(program);
 
-    QCOMPARE(contentOf(program.dataFile(QStringLiteral("accts.dat.bad"))), truncated);
+    QCOMPARE(readFile(program.dataFile(QStringLiteral("accts.dat.bad"))), truncated);
     QCOMPARE(program.stopWith(SIGTERM), 0);
     QCOMPARE(nicksIn(program.dataFile(QStringLiteral("accts.dat"))), QStringList());
-    QCOMPARE(contentOf(program.dataFile(QStringLiteral("accts.dat.bad"))), truncated);
+    QCOMPARE(readFile(program.dataFile(QStringLiteral("accts.dat.bad"))), truncated);
 }
 
 QTEST_GUILESS_MAIN(StartupAndShutdown)

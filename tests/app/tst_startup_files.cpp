@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "app/ProjectFiles.h"
 #include "model/TallivoxProject.h"
 #include "model/TextEncoding.h"
@@ -70,12 +71,6 @@ void place(const QString& fileName, const QByteArray& content, const QString& ki
     QFile file(fileName);
     file.open(QIODevice::WriteOnly);
     file.write(content);
-}
-
-QByteArray contentOf(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList nicks(const TallivoxProject& project)
@@ -157,13 +152,13 @@ void StartupFiles::startupTakesTheRightFileAndLosesNone()
 
     // Nothing that was there is lost: each file set aside holds exactly what it held.
     if (filesAfterStart.contains(QStringLiteral("accounts.dat.bad"))) {
-        QCOMPARE(contentOf(folder + QStringLiteral("accounts.dat.bad")), legacyBytes);
+        QCOMPARE(readFile(folder + QStringLiteral("accounts.dat.bad")), legacyBytes);
     }
     if (filesAfterStart.contains(QStringLiteral("accts.dat.bad"))) {
-        QCOMPARE(contentOf(folder + QStringLiteral("accts.dat.bad")), projectBytes);
+        QCOMPARE(readFile(folder + QStringLiteral("accts.dat.bad")), projectBytes);
     }
     if (legacy == QStringLiteral("damaged") && project == QStringLiteral("good")) {
-        QCOMPARE(contentOf(folder + QStringLiteral("accts.dat")), projectBytes);
+        QCOMPARE(readFile(folder + QStringLiteral("accts.dat")), projectBytes);
     }
 
     ScriptedPrompts prompts;
@@ -186,7 +181,7 @@ void StartupFiles::startupTakesTheRightFileAndLosesNone()
     QCOMPARE(::nicks(reread), nicks);
     QCOMPARE(reread.CheckInterval(), checkInterval);
     if (filesAfterStart.contains(QStringLiteral("accts.dat.bad"))) {
-        QCOMPARE(contentOf(folder + QStringLiteral("accts.dat.bad")), projectBytes);
+        QCOMPARE(readFile(folder + QStringLiteral("accts.dat.bad")), projectBytes);
     }
 }
 
@@ -208,8 +203,8 @@ void StartupFiles::foundFileMustBeAnOrdinaryFile()
     TallivoxProject project;
     ProjectFiles files(project, folder);
     files.load();
-    QCOMPARE(contentOf(folder + QStringLiteral("accounts.dat.bad")), QByteArray("older"));
-    QCOMPARE(contentOf(folder + QStringLiteral("accounts.dat.bad2")), QByteArray("x"));
+    QCOMPARE(readFile(folder + QStringLiteral("accounts.dat.bad")), QByteArray("older"));
+    QCOMPARE(readFile(folder + QStringLiteral("accounts.dat.bad2")), QByteArray("x"));
     QVERIFY(QFileInfo(folder + QStringLiteral("accts.dat")).isDir());
 }
 
