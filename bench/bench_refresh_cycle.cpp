@@ -11,9 +11,9 @@
 #include "model/TallivoxProject.h"
 #include "monitor/RefreshCycle.h"
 #include "platform/ConnectionSettings.h"
-#include "platform/DocumentBrowser.h"
 #include "platform/Prompts.h"
-#include "platform/SystemClock.h"
+#include "platform/system/SystemClock.h"
+#include "platform/web/DocumentBrowser.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

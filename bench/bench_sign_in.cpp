@@ -5,8 +5,8 @@
 //   bench_sign_in [--accounts N] [--rounds R]
 
 #include "platform/ConnectionSettings.h"
-#include "platform/DocumentBrowser.h"
-#include "platform/TrustedCaBundle.h"
+#include "platform/web/DocumentBrowser.h"
+#include "platform/web/TrustedCaBundle.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

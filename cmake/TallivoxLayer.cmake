@@ -1,22 +1,15 @@
-# One static library per layer. Layers below the user interface get a guard include folder that turns any
-# Qt Widgets or Qt Gui header into a build error, so that a wrong include cannot slip in.
-function(tallivox_layer name)
-    cmake_parse_arguments(LAYER "CORE" "" "LINK" ${ARGN})
-    # A layer is its folder: every source and header in it (headers too, so that moc sees header-only classes).
-    file(GLOB files CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h")
-    if(NOT files)
-        # A layer whose code has yet to come still passes its dependencies on.
-        add_library(tallivox_${name} INTERFACE)
-        target_link_libraries(tallivox_${name} INTERFACE ${LAYER_LINK})
-        return()
-    endif()
-    add_library(tallivox_${name} STATIC ${files})
-    tallivox_rerun_automoc_when_files_change(tallivox_${name} "${files}")
-    target_include_directories(tallivox_${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
-    target_link_libraries(tallivox_${name} PUBLIC ${LAYER_LINK})
-    tallivox_warnings(tallivox_${name})
-    if(LAYER_CORE)
-        target_include_directories(tallivox_${name} BEFORE PRIVATE "${PROJECT_SOURCE_DIR}/cmake/core-layer-guard")
+# tallivox_library(name [CORE] SOURCES ... [LINK ...] [PRIVATE_LINK ...]): one static library of the program, from
+# the sources its folder lists. LINK is what its headers expose; a third-party library goes in PRIVATE_LINK of the one
+# library that uses it. CORE libraries (below the user interface) get a guard include folder that turns any Qt Widgets
+# or Qt Gui header into a build error, so that a wrong include cannot slip in.
+function(tallivox_library name)
+    cmake_parse_arguments(LIB "CORE" "" "SOURCES;LINK;PRIVATE_LINK" ${ARGN})
+    add_library(${name} STATIC ${LIB_SOURCES})
+    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${name} PUBLIC ${LIB_LINK} PRIVATE ${LIB_PRIVATE_LINK})
+    tallivox_warnings(${name})
+    if(LIB_CORE)
+        target_include_directories(${name} BEFORE PRIVATE "${PROJECT_SOURCE_DIR}/cmake/core-layer-guard")
     endif()
 endfunction()
 
@@ -26,20 +19,4 @@ function(tallivox_warnings target)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
     target_compile_definitions(${target} PRIVATE QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
-endfunction()
-
-# Under Ninja, automoc re-runs only when a header it has already seen changes, so a Q_OBJECT header added to a
-# folder would stay without its moc code in an incremental build. When the folder's files change, the target's
-# automoc time stamp goes, which makes the next build run automoc again.
-function(tallivox_rerun_automoc_when_files_change target files)
-    set(manifest "${CMAKE_CURRENT_BINARY_DIR}/${target}_files.txt")
-    string(JOIN "\n" listing ${files})
-    set(previous "")
-    if(EXISTS "${manifest}")
-        file(READ "${manifest}" previous)
-    endif()
-    if(NOT listing STREQUAL previous)
-        file(WRITE "${manifest}" "${listing}")
-        file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
-    endif()
 endfunction()

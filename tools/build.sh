@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds Tallivox in build/ (Release unless BUILD_TYPE says otherwise), tests included.
+# Configures and builds Tallivox, tests included, with a preset of CMakePresets.json: release (build/, the default),
+# debug-sanitize (build-asan/) or benchmark (build-bench/). Further arguments go to the configure step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
-build_dir=${BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" -DBUILD_TESTING=ON "$@" >/dev/null
-cmake --build "$build_dir"
+preset=${PRESET:-release}
+cmake --preset "$preset" "$@" >/dev/null
+cmake --build --preset "$preset"

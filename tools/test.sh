@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Builds Tallivox and runs every test.
+# Builds Tallivox and runs every test (PRESET=debug-sanitize for the sanitizer build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/build.sh
-cd "${BUILD_DIR:-build}"
-ctest --output-on-failure --timeout 600 -j2
+ctest --preset "${PRESET:-release}"

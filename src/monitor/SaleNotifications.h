@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MailSender.h"
+#include "platform/mail/MailSender.h"
 
 #include <QObject>
 #include <QString>

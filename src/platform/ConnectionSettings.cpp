@@ -140,17 +140,6 @@ QStringList ConnectionSettings::connectToTexts()
     return texts;
 }
 
-std::pair<QString, int> ConnectionSettings::route(const QString& host, int port)
-{
-    for (const ConnectTo& mapping : connectTo()) {
-        if (mapping.matches(host, port)) {
-            return {mapping.address.isEmpty() ? host : mapping.address,
-                    mapping.addressPort == 0 ? port : mapping.addressPort};
-        }
-    }
-    return {host, port};
-}
-
 void ConnectionSettings::setExtraCaFile(const QString& fileName)
 {
     QMutexLocker lock(&settings().mutex);

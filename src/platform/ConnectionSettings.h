@@ -32,9 +32,6 @@ public:
     static QList<ConnectTo> connectTo();
     static QStringList connectToTexts();
 
-    // Where a request for host:port really goes, after the first matching mapping.
-    static std::pair<QString, int> route(const QString& host, int port);
-
     // A PEM file of certificates trusted besides the system's (the `--extra-ca` option); empty for none.
     static void setExtraCaFile(const QString& fileName);
     static QString extraCaFile();

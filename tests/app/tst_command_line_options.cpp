@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 class CommandLineOptions : public QObject {
     Q_OBJECT
 
@@ -98,7 +100,12 @@ void CommandLineOptions::specificMappingsWinOverTheCatchAll()
                             QStringLiteral("--connect-to"), QStringLiteral("www.example.com:443:127.0.0.1:8443")});
     QCOMPARE(line.outcome, CommandLine::Outcome::Run);
     line.apply();
-    QCOMPARE(ConnectionSettings::route(host, port), std::make_pair(address, addressPort));
+    // libcurl takes the first mapping that matches, in the order it is given them.
+    const QList<ConnectTo> mappings = ConnectionSettings::connectTo();
+    const auto first = std::find_if(mappings.begin(), mappings.end(),
+                                    [&](const ConnectTo& mapping) { return mapping.matches(host, port); });
+    QVERIFY(first != mappings.end());
+    QCOMPARE(std::make_pair(first->address, first->addressPort), std::make_pair(address, addressPort));
     QCOMPARE(ConnectionSettings::connectToTexts().last(), QStringLiteral("::127.0.0.1:9"));
 }
 

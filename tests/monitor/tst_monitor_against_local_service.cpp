@@ -14,8 +14,8 @@
 #include "model/TallivoxProject.h"
 #include "monitor/RefreshCycle.h"
 #include "platform/ConnectionSettings.h"
-#include "platform/DocumentBrowser.h"
 #include "platform/Hosts.h"
+#include "platform/web/DocumentBrowser.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>

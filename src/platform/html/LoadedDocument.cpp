@@ -1,0 +1,125 @@
+#include "platform/html/LoadedDocument.h"
+
+#include "platform/html/FormSubmission.h"
+#include "platform/html/LegacyHtmlSerializer.h"
+
+LoadedDocument::LoadedDocument(quint64 navigationId, FetchedDocument fetched, Navigator navigate)
+    : m_navigationId(navigationId), m_fetched(std::move(fetched)), m_navigate(std::move(navigate))
+{
+    if (m_fetched.html) {
+        m_controls = std::make_unique<FormControls>(*m_fetched.html);
+    }
+}
+
+std::optional<QString> LoadedDocument::bodyMarkup() const
+{
+    return m_fetched.html ? LegacyHtmlSerializer::innerHtml(m_fetched.html->body()) : QString();
+}
+
+std::optional<QString> LoadedDocument::bodyText() const
+{
+    return m_fetched.html ? LegacyHtmlSerializer::innerText(m_fetched.html->body()) : QString();
+}
+
+std::optional<QString> LoadedDocument::title() const
+{
+    if (m_fetched.html) {
+        for (int i = 0; i < m_fetched.html->elementCount(); ++i) {
+            if (m_fetched.html->tagName(i) == QLatin1String("title")) {
+                return ParsedHtml::textOf(m_fetched.html->element(i)).simplified();
+            }
+        }
+    }
+    return QString();
+}
+
+QList<HtmlElementInfo> LoadedDocument::allElements() const
+{
+    QList<HtmlElementInfo> elements;
+    if (!m_fetched.html) {
+        return elements;
+    }
+    const ParsedHtml& page = *m_fetched.html;
+    elements.reserve(page.elementCount());
+    for (int i = 0; i < page.elementCount(); ++i) {
+        HtmlElementInfo info;
+        info.index = i;
+        info.tagName = page.tagName(i);
+        info.name = page.attribute(i, "name");
+        if (info.tagName == QLatin1String("input") || info.tagName == QLatin1String("button")) {
+            info.type = m_controls->controlType(i);
+        }
+        elements.append(info);
+    }
+    return elements;
+}
+
+bool LoadedDocument::setValue(int elementIndex, const QString& text)
+{
+    return m_controls && m_controls->setValue(elementIndex, text);
+}
+
+bool LoadedDocument::click(int elementIndex)
+{
+    if (!m_fetched.html || elementIndex < 0 || elementIndex >= m_fetched.html->elementCount()) {
+        return false;
+    }
+    const ParsedHtml& page = *m_fetched.html;
+    const QString tag = page.tagName(elementIndex);
+    const QString type = m_controls->controlType(elementIndex);
+    if ((tag == QLatin1String("a") || tag == QLatin1String("area")) && page.hasAttribute(elementIndex, "href")) {
+        const QUrl target = baseUrl().resolved(QUrl(page.attribute(elementIndex, "href").trimmed()));
+        if (target.scheme() == QLatin1String("http") || target.scheme() == QLatin1String("https")) {
+            PageRequest request;
+            request.url = target.toString(QUrl::FullyEncoded | QUrl::RemoveFragment);
+            request.referrer = m_fetched.url;
+            m_navigate(request);
+        }
+    } else if ((tag == QLatin1String("input") || tag == QLatin1String("button")) &&
+               (type == QLatin1String("submit") || type == QLatin1String("image"))) {
+        if (!m_controls->disabled(elementIndex)) {
+            send(page.formOwner(elementIndex), elementIndex);
+        }
+    } else if (type == QLatin1String("checkbox")) {
+        m_controls->setChecked(elementIndex, !m_controls->checked(elementIndex));
+    } else if (type == QLatin1String("radio")) {
+        m_controls->setChecked(elementIndex, true);
+    }
+    return true;
+}
+
+bool LoadedDocument::submit(int formIndex)
+{
+    if (!m_fetched.html || m_fetched.html->tagName(formIndex) != QLatin1String("form")) {
+        return false;
+    }
+    send(formIndex, -1);
+    return true;
+}
+
+bool LoadedDocument::send(int formIndex, int submitter)
+{
+    if (formIndex < 0) {
+        return false;
+    }
+    const std::optional<PageRequest> request =
+        FormSubmission::build(*m_fetched.html, *m_controls, formIndex, submitter, baseUrl(), m_fetched.charset);
+    if (!request) {
+        return false;
+    }
+    m_navigate(*request);
+    return true;
+}
+
+QUrl LoadedDocument::baseUrl() const
+{
+    const QUrl own(m_fetched.url);
+    if (m_fetched.html) {
+        for (int i = 0; i < m_fetched.html->elementCount(); ++i) {
+            if (m_fetched.html->tagName(i) == QLatin1String("base") && m_fetched.html->hasAttribute(i, "href")) {
+                return own.resolved(QUrl(m_fetched.html->attribute(i, "href").trimmed()));
+            }
+        }
+    }
+    return own;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/Browser.h"
+#include "platform/html/FetchedDocument.h"
+#include "platform/html/FormControls.h"
+#include "platform/html/PageRequest.h"
+
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+// The document a handler reads and changes while its document-complete event runs. A failed load is a document
+// too: no elements, empty body, empty title.
+class LoadedDocument final : public HtmlDocument {
+public:
+    using Navigator = std::function<void(const PageRequest&)>;
+
+    LoadedDocument(quint64 navigationId, FetchedDocument fetched, Navigator navigate);
+
+    quint64 navigationId() const override { return m_navigationId; }
+    QString url() const override { return m_fetched.url; }
+
+    std::optional<QString> bodyMarkup() const override;
+    std::optional<QString> bodyText() const override;
+    std::optional<QString> title() const override;
+
+    QList<HtmlElementInfo> allElements() const override;
+    bool setValue(int elementIndex, const QString& text) override;
+    bool click(int elementIndex) override;
+    bool submit(int formIndex) override;
+
+private:
+    // The address relative links and actions resolve against: the page's own, or its <base href>.
+    QUrl baseUrl() const;
+    bool send(int formIndex, int submitter);
+
+    quint64 m_navigationId = 0;
+    FetchedDocument m_fetched;
+    Navigator m_navigate;
+    std::unique_ptr<FormControls> m_controls;
+};

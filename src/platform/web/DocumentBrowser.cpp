@@ -1,0 +1,53 @@
+#include "platform/web/DocumentBrowser.h"
+
+#include "platform/html/LoadedDocument.h"
+#include "platform/web/PageLoader.h"
+
+DocumentBrowser::DocumentBrowser(QObject* parent) : DocumentBrowser(PageLoadLimits(), parent) {}
+
+DocumentBrowser::DocumentBrowser(const PageLoadLimits& limits, QObject* parent) : Browser(parent)
+{
+    m_loader =
+        std::make_unique<PageLoader>(limits, [this](quint64 navigationId, const QList<FetchedDocument>& documents) {
+            // Queued to this object's thread; a browser destroyed meanwhile drops the call with it.
+            QMetaObject::invokeMethod(
+                this, [this, navigationId, documents] { deliver(navigationId, documents); }, Qt::QueuedConnection);
+        });
+}
+
+DocumentBrowser::~DocumentBrowser()
+{
+    // The worker must stop before the object its deliveries are queued to goes.
+    m_loader.reset();
+}
+
+quint64 DocumentBrowser::Navigate(const QString& url)
+{
+    PageRequest request;
+    request.url = url;
+    return load(request);
+}
+
+quint64 DocumentBrowser::load(const PageRequest& request)
+{
+    const quint64 navigationId = ++m_lastNavigation;
+    m_loader->load(navigationId, request);
+    return navigationId;
+}
+
+void DocumentBrowser::clearCookies()
+{
+    m_loader->clearCookies();
+}
+
+void DocumentBrowser::deliver(quint64 navigationId, const QList<FetchedDocument>& documents)
+{
+    for (const FetchedDocument& fetched : documents) {
+        // A handler may navigate while the frames are delivered: the rest of this page is then abandoned too.
+        if (navigationId != m_lastNavigation) {
+            return;
+        }
+        LoadedDocument document(navigationId, fetched, [this](const PageRequest& request) { load(request); });
+        emit DocumentComplete(&document);
+    }
+}

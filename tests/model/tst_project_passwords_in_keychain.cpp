@@ -1,0 +1,300 @@
+#include "SecretServiceClient.h"
+#include "TestFiles.h"
+#include "model/TallivoxProject.h"
+#include "model/TextEncoding.h"
+#include "platform/keychain/SystemKeychain.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QStringList kPasswords = {QStringLiteral("Secret-One"), QStringLiteral("p\u00e4ss 2 w\u00f6rd"),
+                                QStringLiteral("odd7pw!")};
+const QString kSmtpPassword = QStringLiteral("smtp-Secret-9");
+
+// Reads through the real keychain but makes every read end badly, as a keychain that fails or hangs does; writes
+// and deletes go through, so that a wrong write or delete would show in the real store.
+class ReadsFailKeychain final : public Keychain {
+public:
+    ReadsFailKeychain(Keychain& real, bool answers) : m_real(real), m_answers(answers) {}
+
+    void ReadSecret(const QString&, Callback done) override
+    {
+        if (m_answers) {
+            QTimer::singleShot(0, [done] { done({KeychainStatus::Failed, {}, QStringLiteral("refused")}); });
+        }
+    }
+    void WriteSecret(const QString& key, const QString& secret, Callback done) override
+    {
+        m_real.WriteSecret(key, secret, std::move(done));
+    }
+    void DeleteSecret(const QString& key, Callback done) override { m_real.DeleteSecret(key, std::move(done)); }
+
+private:
+    Keychain& m_real;
+    bool m_answers;
+};
+
+// Counts the writes that reach the real keychain.
+class CountingKeychain final : public Keychain {
+public:
+    explicit CountingKeychain(Keychain& real) : m_real(real) {}
+
+    QStringList written;
+
+    void ReadSecret(const QString& key, Callback done) override { m_real.ReadSecret(key, std::move(done)); }
+    void WriteSecret(const QString& key, const QString& secret, Callback done) override
+    {
+        written << secret;
+        m_real.WriteSecret(key, secret, std::move(done));
+    }
+    void DeleteSecret(const QString& key, Callback done) override { m_real.DeleteSecret(key, std::move(done)); }
+
+private:
+    Keychain& m_real;
+};
+
+std::shared_ptr<CBAccount> makeAccount(int number, const QString& password)
+{
+    auto account = std::make_shared<CBAccount>();
+    account->setAccountNick(QStringLiteral("nick%1").arg(number));
+    account->setAccountLogin(QStringLiteral("login%1").arg(number));
+    account->setAccountPassword(password);
+    account->setAccountPercentage(50);
+    return account;
+}
+
+void fill(TallivoxProject& project)
+{
+    for (int i = 0; i < kPasswords.size(); ++i) {
+        project.Accounts().Add(makeAccount(i + 1, kPasswords[i]));
+    }
+    project.setSMTPUser(QStringLiteral("mailer"));
+    project.setSMTPPW(kSmtpPassword);
+}
+
+// Neither a password nor its encoded form in the bytes of the file.
+bool holdsNoSecret(const QByteArray& bytes, const QStringList& passwords)
+{
+    for (const QString& password : passwords) {
+        if (bytes.contains(password.toUtf8()) || bytes.contains(EncodeText(password).toUtf8())) {
+            return false;
+        }
+    }
+    return !bytes.contains(kSmtpPassword.toUtf8());
+}
+
+QStringList passwordsOf(const TallivoxProject& project)
+{
+    QStringList passwords;
+    for (int position = 1; position <= project.Accounts().Count(); ++position) {
+        passwords << project.Accounts().Items(position)->AccountPassword();
+    }
+    return passwords;
+}
+
+} // namespace
+
+// The project's passwords against a real gnome-keyring on the test's own private session bus.
+class ProjectPasswordsInKeychain : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
+
+    void saveAndLoadGiveEveryPasswordBack();
+    void removedAccountLosesOnlyItsOwnSecret();
+    void saveWritesOnlyTheSecretsThatChanged();
+    void olderFileWithEncodedPasswordsMovesIntoTheKeychain();
+    void readThatFailsLeavesTheStoredSecrets_data();
+    void readThatFailsLeavesTheStoredSecrets();
+    // Last: it ends with the keyring daemon replaced, which this process's keychain cannot follow.
+    void lockedKeyringKeepsEverySecretAndLosesNoNewOne();
+
+private:
+    QString projectFile() const { return m_dir.filePath(QStringLiteral("accts.dat")); }
+    void saveFilledProject();
+
+    QTemporaryDir m_dir;
+    SystemKeychain m_keychain;
+};
+
+void ProjectPasswordsInKeychain::saveFilledProject()
+{
+    TallivoxProject project;
+    project.setKeychain(&m_keychain);
+    fill(project);
+    QVERIFY(project.SaveToXML(projectFile()));
+    QVERIFY(project.Secrets().available());
+}
+
+void ProjectPasswordsInKeychain::saveAndLoadGiveEveryPasswordBack()
+{
+    saveFilledProject();
+    const QByteArray bytes = readFile(projectFile());
+    QVERIFY(bytes.contains("login1") || bytes.contains(EncodeText(QStringLiteral("login1")).toUtf8()));
+    QVERIFY2(holdsNoSecret(bytes, kPasswords), bytes.constData());
+
+    TallivoxProject loaded;
+    loaded.setKeychain(&m_keychain);
+    loaded.LoadFromXML(projectFile());
+    QCOMPARE(passwordsOf(loaded), kPasswords);
+    QCOMPARE(loaded.SMTPPW(), kSmtpPassword);
+    QCOMPARE(loaded.Secrets().unread(), 0);
+
+    // Each account has a key of its own, and keeps it from save to save.
+    QStringList keys;
+    for (int position = 1; position <= 3; ++position) {
+        const QString key = loaded.Accounts().Items(position)->CredentialKey();
+        QVERIFY(!key.isEmpty() && !keys.contains(key));
+        QCOMPARE(SecretServiceClient::StoredSecret(key), kPasswords[position - 1]);
+        keys << key;
+    }
+    QVERIFY(loaded.SaveToXML(projectFile()));
+    TallivoxProject again;
+    again.setKeychain(&m_keychain);
+    again.LoadFromXML(projectFile());
+    for (int position = 1; position <= 3; ++position) {
+        QCOMPARE(again.Accounts().Items(position)->CredentialKey(), keys[position - 1]);
+    }
+    QCOMPARE(passwordsOf(again), kPasswords);
+}
+
+void ProjectPasswordsInKeychain::removedAccountLosesOnlyItsOwnSecret()
+{
+    saveFilledProject();
+    TallivoxProject project;
+    project.setKeychain(&m_keychain);
+    project.LoadFromXML(projectFile());
+    const QString removedKey = project.Accounts().Items(2)->CredentialKey();
+    QCOMPARE(SecretServiceClient::ItemCount(removedKey), 1);
+    project.Accounts().Remove(2);
+    QVERIFY(project.SaveToXML(projectFile()));
+
+    QCOMPARE(SecretServiceClient::ItemCount(removedKey), 0);
+    TallivoxProject loaded;
+    loaded.setKeychain(&m_keychain);
+    loaded.LoadFromXML(projectFile());
+    QCOMPARE(passwordsOf(loaded), (QStringList{kPasswords[0], kPasswords[2]}));
+    QCOMPARE(loaded.SMTPPW(), kSmtpPassword);
+}
+
+void ProjectPasswordsInKeychain::saveWritesOnlyTheSecretsThatChanged()
+{
+    saveFilledProject();
+    CountingKeychain counting(m_keychain);
+    TallivoxProject project;
+    project.setKeychain(&counting);
+    project.LoadFromXML(projectFile());
+    QVERIFY(project.SaveToXML(projectFile()));
+    QCOMPARE(counting.written, QStringList());
+
+    project.Accounts().Items(2)->setAccountPassword(QStringLiteral("changed-2"));
+    QVERIFY(project.SaveToXML(projectFile()));
+    QCOMPARE(counting.written, QStringList{QStringLiteral("changed-2")});
+    QCOMPARE(SecretServiceClient::StoredSecret(project.Accounts().Items(2)->CredentialKey()),
+             QStringLiteral("changed-2"));
+    QVERIFY(holdsNoSecret(readFile(projectFile()), kPasswords + QStringList{QStringLiteral("changed-2")}));
+}
+
+void ProjectPasswordsInKeychain::olderFileWithEncodedPasswordsMovesIntoTheKeychain()
+{
+    // A project without a keychain writes the older form: encoded account passwords, the SMTP password plain.
+    TallivoxProject older;
+    fill(older);
+    QVERIFY(older.SaveToXML(projectFile()));
+    const QByteArray olderBytes = readFile(projectFile());
+    QVERIFY(olderBytes.contains(EncodeText(kPasswords[0]).toUtf8()));
+    QVERIFY(olderBytes.contains(kSmtpPassword.toUtf8()));
+
+    TallivoxProject project;
+    project.setKeychain(&m_keychain);
+    project.LoadFromXML(projectFile());
+    QCOMPARE(passwordsOf(project), kPasswords);
+    QCOMPARE(project.SMTPPW(), kSmtpPassword);
+    QCOMPARE(project.PasswordsInFile(), 4);
+    QVERIFY(project.SaveToXML(projectFile()));
+
+    const QByteArray bytes = readFile(projectFile());
+    QVERIFY2(holdsNoSecret(bytes, kPasswords), bytes.constData());
+    for (int position = 1; position <= 3; ++position) {
+        QCOMPARE(SecretServiceClient::StoredSecret(project.Accounts().Items(position)->CredentialKey()),
+                 kPasswords[position - 1]);
+    }
+    TallivoxProject loaded;
+    loaded.setKeychain(&m_keychain);
+    loaded.LoadFromXML(projectFile());
+    QCOMPARE(passwordsOf(loaded), kPasswords);
+    QCOMPARE(loaded.SMTPPW(), kSmtpPassword);
+    QCOMPARE(loaded.PasswordsInFile(), 0);
+}
+
+void ProjectPasswordsInKeychain::readThatFailsLeavesTheStoredSecrets_data()
+{
+    QTest::addColumn<bool>("answers");
+    QTest::newRow("keychain refuses the read") << true;
+    QTest::newRow("keychain never answers") << false;
+}
+
+void ProjectPasswordsInKeychain::readThatFailsLeavesTheStoredSecrets()
+{
+    QFETCH(bool, answers);
+    saveFilledProject();
+    ReadsFailKeychain failing(m_keychain, answers);
+
+    TallivoxProject project;
+    project.setKeychain(&failing, 500ms);
+    project.LoadFromXML(projectFile());
+    QCOMPARE(passwordsOf(project), (QStringList{QString(), QString(), QString()}));
+    QVERIFY(project.SMTPPW().isEmpty());
+    QCOMPARE(project.Secrets().unread(), 4);
+    QVERIFY(project.SaveToXML(projectFile()));
+    QVERIFY(holdsNoSecret(readFile(projectFile()), kPasswords));
+
+    for (int position = 1; position <= 3; ++position) {
+        QCOMPARE(SecretServiceClient::StoredSecret(project.Accounts().Items(position)->CredentialKey()),
+                 kPasswords[position - 1]);
+    }
+    TallivoxProject loaded;
+    loaded.setKeychain(&m_keychain);
+    loaded.LoadFromXML(projectFile());
+    QCOMPARE(passwordsOf(loaded), kPasswords);
+    QCOMPARE(loaded.SMTPPW(), kSmtpPassword);
+}
+
+void ProjectPasswordsInKeychain::lockedKeyringKeepsEverySecretAndLosesNoNewOne()
+{
+    saveFilledProject();
+    QVERIFY(SecretServiceClient::LockKeyring());
+
+    TallivoxProject project;
+    project.setKeychain(&m_keychain);
+    project.LoadFromXML(projectFile());
+    QCOMPARE(passwordsOf(project), (QStringList{QString(), QString(), QString()}));
+    QCOMPARE(project.Secrets().unread(), 4);
+    QVERIFY(project.Secrets().available());
+    // A password typed in meanwhile cannot go to the locked keyring: the file keeps it rather than lose it.
+    const QString typed = QStringLiteral("typed-Anew");
+    project.Accounts().Items(3)->setAccountPassword(typed);
+    QVERIFY(project.SaveToXML(projectFile()));
+    const QByteArray bytes = readFile(projectFile());
+    QVERIFY(holdsNoSecret(bytes, kPasswords));
+    QVERIFY(bytes.contains(EncodeText(typed).toUtf8()));
+
+    QVERIFY(SecretServiceClient::RestartUnlocked());
+    const QString firstKey = project.Accounts().Items(1)->CredentialKey();
+    QVERIFY(QTest::qWaitFor([&] { return SecretServiceClient::StoredSecret(firstKey).has_value(); }, 10000));
+    for (int position = 1; position <= 3; ++position) {
+        QCOMPARE(SecretServiceClient::StoredSecret(project.Accounts().Items(position)->CredentialKey()),
+                 kPasswords[position - 1]);
+    }
+}
+
+QTEST_GUILESS_MAIN(ProjectPasswordsInKeychain)
+#include "tst_project_passwords_in_keychain.moc"
