@@ -4,13 +4,16 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ ccache pkg-config git
-    qt6-base-dev qt6-base-dev-tools libqt6svg6-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev
     qt6-multimedia-dev qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev
+    qt6-charts-dev libqt6sql6-sqlite
     qtkeychain-qt6-dev libsecret-1-0
     libcurl4-openssl-dev libgumbo-dev libpugixml-dev
     libbenchmark-dev
     python3 python3-aiosmtpd openssl gnome-keyring dbus dbus-x11 libnss3-tools
-    xvfb xauth fonts-wine
+    xvfb xauth fonts-wine openbox trayer xdotool x11-apps imagemagick
+    pulseaudio strace dpkg-dev file desktop-file-utils appstream
+    clang libclang-rt-14-dev
 )
 
 missing=()
