@@ -4,9 +4,8 @@
 #include "model/CBAccount.h"
 #include "model/CBAccounts.h"
 #include "model/TallivoxProject.h"
+#include "monitor/AccountPageFigures.h"
 #include "monitor/ServiceAddresses.h"
-#include "monitor/ServiceFigures.h"
-#include "monitor/TextBetween.h"
 #include "platform/Browser.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
@@ -143,11 +142,11 @@ void RefreshCycle::readAccountPage(const QString& markup)
     const quint64 step = m_step;
     m_mailPending = false;
 
-    const std::optional<double> period = ReadServiceAmount(
-        TextBetween(markup, QStringLiteral("tableColumnNumeric>"), QStringLiteral("<"), false, false));
-    if (const std::shared_ptr<CBAccount> account = currentAccount(); account && period) {
-        m_totalPeriodSales += *period * account->AccountPercentage() / 100;
-        if (*period > account->LastPeriodSales()) {
+    const AccountPageFigures figures = readAccountPageFigures(markup);
+    const std::shared_ptr<CBAccount> account = currentAccount();
+    if (account && figures.payPeriod) {
+        m_totalPeriodSales += *figures.payPeriod * account->AccountPercentage() / 100;
+        if (*figures.payPeriod > account->LastPeriodSales()) {
             if (m_project.PlaySound()) {
                 emit saleSoundDue();
             }
@@ -156,28 +155,17 @@ void RefreshCycle::readAccountPage(const QString& markup)
             }
             m_saleSeen = true;
         }
-        account->setLastPeriodSales(*period);
+        account->setLastPeriodSales(*figures.payPeriod);
     }
-
-    const QString todayText =
-        TextBetween(TextBetween(markup, QStringLiteral("Daily Sales Snapshot"), QStringLiteral("</tr>"), false, false),
-                    QStringLiteral("align=right>"), QStringLiteral("<"), false, false);
-    const std::optional<double> today = ReadServiceAmount(todayText);
-    if (const std::shared_ptr<CBAccount> account = currentAccount(); account && today) {
-        m_totalDaySales += *today * account->AccountPercentage() / 100;
-        account->setLastDaySales(*today);
+    if (account && figures.today) {
+        m_totalDaySales += *figures.today * account->AccountPercentage() / 100;
+        account->setLastDaySales(*figures.today);
     }
-    if (const std::shared_ptr<CBAccount> account = currentAccount();
-        m_mailPending && account && account->NotifyEmails().contains(QLatin1Char('@'))) {
-        emit saleMailDue(m_accountPosition, todayText);
+    if (m_mailPending && account && account->NotifyEmails().contains(QLatin1Char('@'))) {
+        emit saleMailDue(m_accountPosition, figures.todayText);
     }
-
-    const QString hourText =
-        TextBetween(TextBetween(markup, QStringLiteral("Clickbank time:"), QStringLiteral("</tr>"), false, false),
-                    QStringLiteral("<td>"), QStringLiteral(":"), false, false);
-    const std::optional<qint16> hour = ReadServiceWholeNumber(hourText);
     // Midnight's hour, or none, divides the day's sales by 1.
-    m_serviceHour = hour && *hour != 0 ? *hour : qint16(1);
+    m_serviceHour = figures.serviceHour && *figures.serviceHour != 0 ? *figures.serviceHour : qint16(1);
 
     // Sending the mail may wait; a refresh that started meanwhile owns the position now.
     if (cycleMovedOn(step)) {

@@ -1,12 +1,11 @@
 #include "monitor/TextBetween.h"
 
-QString TextBetween(const QString& sText, const QString& sStart, const QString& sEnd, bool bIncludeStart,
-                    bool bCaseSensitive)
+QString TextBetween(const QString& sText, const QString& sStart, const QString& sEnd, StartMarker startMarker,
+                    Qt::CaseSensitivity caseSensitivity)
 {
     // The search runs on the text itself rather than on a lower-cased copy: lower-casing can change a text's
     // length ("İ" becomes two characters), and positions found in the copy would then cut the original wrongly.
-    const Qt::CaseSensitivity sensitivity = bCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const qsizetype startAt = sText.indexOf(sStart, 0, sensitivity);
+    const qsizetype startAt = sText.indexOf(sStart, 0, caseSensitivity);
     if (startAt < 0) {
         return {};
     }
@@ -15,10 +14,10 @@ QString TextBetween(const QString& sText, const QString& sStart, const QString& 
     if (searchFrom >= sText.size()) {
         return {};
     }
-    const qsizetype endAt = sText.indexOf(sEnd, searchFrom, sensitivity);
+    const qsizetype endAt = sText.indexOf(sEnd, searchFrom, caseSensitivity);
     if (endAt < 0) {
         return {};
     }
-    const qsizetype from = bIncludeStart ? startAt : startAt + sStart.size();
+    const qsizetype from = startMarker == StartMarker::Included ? startAt : startAt + sStart.size();
     return sText.mid(from, endAt - from);
 }
