@@ -4,11 +4,14 @@
 #include "base/SaveFile.h"
 #include "base/TextFiles.h"
 
-QString WriteImageFile(const QByteArray& bytes)
+QString WriteImageFile(const QByteArray& bytes, bool* written)
 {
     const QString fileName = AppFolder() + QStringLiteral("img.gif");
     // Deleted first so that a failed write leaves no earlier picture behind to be shown in this one's place.
     DeleteFileQuietly(fileName);
-    SaveFileAtomically(fileName, bytes, FilePrivacy::Shared);
+    const bool saved = SaveFileAtomically(fileName, bytes, FilePrivacy::Shared);
+    if (written != nullptr) {
+        *written = saved;
+    }
     return fileName;
 }

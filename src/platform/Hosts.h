@@ -7,5 +7,5 @@
 inline constexpr char kServiceWebHost[] = "www.clickbank.com";
 // The web host without its first label: account pages live under this domain.
 inline constexpr char kServiceDomain[] = "clickbank.com";
-// The maker's web server: update check and custom-branding page.
+// The maker's web host: the custom-branding page, opened in the user's browser.
 inline constexpr char kMakerWebHost[] = "www.tallivox.com";

@@ -20,3 +20,10 @@ QIcon LoadPictureFile(const QString& sFileName)
     }
     return icon;
 }
+
+QPixmap LoadPicture(const QString& sFileName)
+{
+    QImageReader reader(sFileName);
+    reader.setDecideFormatFromContent(true);
+    return QPixmap::fromImage(reader.read());
+}

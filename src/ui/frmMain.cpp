@@ -2,21 +2,25 @@
 
 #include "base/RegionalText.h"
 #include "base/ValidateField.h"
+#include "brand/BannerRotation.h"
 #include "brand/RURedizizEdizire.h"
 #include "brand/WindowTitle.h"
 #include "brand/WriteImageFile.h"
 #include "model/TallivoxProject.h"
 #include "monitor/RefreshCycle.h"
 #include "platform/Browser.h"
+#include "platform/Hosts.h"
 #include "platform/Prompts.h"
 #include "ui/BrandBox.h"
 #include "ui/MoneyText.h"
+#include "ui/OpenWithShell.h"
 #include "ui/PictureFile.h"
 #include "ui/ProgramFont.h"
 #include "ui/QtTrayIcon.h"
 #include "ui/SalesList.h"
 #include "ui/TotalsStrip.h"
 #include "ui/Twips.h"
+#include "ui/frmAbout.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -24,6 +28,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QTimer>
 
@@ -88,7 +93,8 @@ void frmMain::buildClientArea()
     m_lstSales->setGeometry(TwipsRect(135, 120, 8655, 3585));
     m_totals = new TotalsStrip(m_client);
     m_display.emplace(*m_lstSales, *m_totals);
-    new BrandBox(m_client);
+    auto* brandBox = new BrandBox(m_client);
+    connect(brandBox, &BrandBox::brandLinkClicked, this, &frmMain::openCustomBranding);
 
     m_notice = new QLabel(m_client);
     m_notice->setObjectName(QStringLiteral("lblNotice"));
@@ -107,6 +113,13 @@ void frmMain::connectMenus()
     connect(m_menus.mnuEnableMail, &QAction::triggered, this, &frmMain::onEnableMail);
     connect(m_menus.mnuAutoUpdate, &QAction::triggered, this, &frmMain::onAutoUpdate);
     connect(m_menus.mnuInterval, &QAction::triggered, this, &frmMain::onInterval);
+    for (int n = 1; n <= MainMenus::CustomItemCount; ++n) {
+        // The brand's address is read at the moment of the click.
+        connect(m_menus.mnuCustomItem[n - 1], &QAction::triggered, this,
+                [this, n] { OpenWithShell(m_brand.MenuDestination(n)); });
+    }
+    connect(m_menus.mnuAbout, &QAction::triggered, this, &frmMain::showAbout);
+    connect(m_menus.mnuBrandMe, &QAction::triggered, this, &frmMain::openCustomBranding);
 }
 
 void frmMain::Load()
@@ -155,7 +168,19 @@ void frmMain::SetUpToolsMenu()
 
 void frmMain::RotateBanner()
 {
-    // The banner pane comes with the brand's banners.
+    WriteBannerFiles(m_brand, *QRandomGenerator::global());
+}
+
+void frmMain::showAbout()
+{
+    // Built anew at every opening, so that it shows the brand and the window's icon as they are now.
+    frmAbout about(m_brand, windowIcon(), this);
+    about.exec();
+}
+
+void frmMain::openCustomBranding()
+{
+    OpenWithShell(QStringLiteral("https://%1/tallivox/custom-branding.asp").arg(QLatin1String(kMakerWebHost)));
 }
 
 void frmMain::centreOnScreen()

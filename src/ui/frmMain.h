@@ -70,6 +70,9 @@ private:
     void SetUpToolsMenu();
     void RotateBanner();
 
+    void showAbout();
+    void openCustomBranding();
+
     void showIntervalCaption();
     void onMinimizeTray(bool checked);
     void onPlaySound(bool checked);

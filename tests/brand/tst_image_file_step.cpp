@@ -63,7 +63,9 @@ void ImageFileStep::fileHoldsExactlyTheBytesLastWritten()
     QFETCH(QList<QByteArray>, writes);
     QString path;
     for (const QByteArray& bytes : writes) {
-        path = WriteImageFile(bytes);
+        bool written = false;
+        path = WriteImageFile(bytes, &written);
+        QVERIFY(written);
     }
     QCOMPARE(path, QDir(m_dir->path()).filePath(QStringLiteral("img.gif")));
     QCOMPARE(readFile(path), writes.last());
@@ -74,7 +76,9 @@ void ImageFileStep::unwritableFileStillGivesThePath()
 {
     // A folder in the file's place can be neither deleted quietly nor replaced: the step goes on without a file.
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("img.gif/held")));
-    const QString path = WriteImageFile(QByteArray("GIF89a"));
+    bool written = true;
+    const QString path = WriteImageFile(QByteArray("GIF89a"), &written);
+    QVERIFY(!written);
     QCOMPARE(path, QDir(m_dir->path()).filePath(QStringLiteral("img.gif")));
     QVERIFY(QFileInfo(path).isDir());
 }
