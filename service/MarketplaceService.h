@@ -17,6 +17,8 @@ class ServiceEndpoint;
 // connect-to mappings and trust its run-time CA): the sign-in page over http and https, the sign-in form, the
 // refusal page, the account pages with the figures a test sets, and the awkward pages a browser must survive
 // (one that never answers, an over-size one, frames, another encoding, a redirect loop, binary and deep ones).
+// The account viewer's sign-in page "/login.html" posts to itself, so that a refusal is answered at the very
+// address the viewer signs in at, and a copy served over http or on another host would send the password there.
 class MarketplaceService final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MarketplaceService)
@@ -25,8 +27,18 @@ public:
     explicit MarketplaceService(QObject* parent = nullptr);
     ~MarketplaceService() override;
 
-    // Makes the certificate and listens on two loopback ports; false with the reason in `error` on failure.
-    bool start(QString* error = nullptr);
+    // A sign-in form as the service received it: over which scheme, for which host and path, and with what.
+    struct SignInAttempt {
+        bool secure = false;
+        QString host;
+        QString path;
+        QString nick;
+        QString password;
+    };
+
+    // Makes the certificate and listens on two loopback ports (chosen by the system when 0); false with the reason
+    // in `error` on failure.
+    bool start(QString* error = nullptr, int httpPort = 0, int httpsPort = 0);
     int httpPort() const { return m_httpPort; }
     int httpsPort() const { return m_httpsPort; }
     QString caFile() const { return m_certificate.caFile(); }
@@ -43,11 +55,16 @@ public:
     void setQuotedMarkup(bool bNew) { m_quotedMarkup = bNew; }
     // Serves `body` at `path` (both schemes) with the content type given, for fixture pages.
     void setPage(const QString& path, const QByteArray& contentType, const QByteArray& body);
+    // Answers the next `times` requests for `from` (scheme, host and path) with a redirect to `location`.
+    void setRedirect(const QUrl& from, const QByteArray& location, int times);
 
     // Requests received so far for `path`, or for every path when it is empty.
     int requestCount(const QString& path = QString()) const;
     // The fields of the last sign-in form received, in the order sent.
     QList<std::pair<QString, QString>> lastSignInFields() const { return m_lastSignInFields; }
+    // Every sign-in form received, in order.
+    QList<SignInAttempt> signInAttempts() const { return m_signInAttempts; }
+    void clearSignInAttempts() { m_signInAttempts.clear(); }
 
 signals:
     void requestReceived(const QString& path);
@@ -61,9 +78,10 @@ private:
     };
 
     void handle(const QHttpServerRequest& request, QHttpServerResponder& responder, bool secure);
-    void signIn(const QHttpServerRequest& request, QHttpServerResponder& responder);
+    bool redirected(const QHttpServerRequest& request, QHttpServerResponder& responder, bool secure);
+    void signIn(const QHttpServerRequest& request, QHttpServerResponder& responder, bool secure);
     QString sessionNick(const QHttpServerRequest& request) const;
-    QByteArray signInPage();
+    QByteArray signInPage(const QByteArray& action);
     QByteArray accountPage(const MarketplaceAccount& account) const;
 
     ServiceCertificate m_certificate;
@@ -79,4 +97,10 @@ private:
     QHash<QString, int> m_requestCounts;
     int m_totalRequests = 0;
     QList<std::pair<QString, QString>> m_lastSignInFields;
+    QList<SignInAttempt> m_signInAttempts;
+    struct Redirect {
+        QByteArray location;
+        int times = 0;
+    };
+    QHash<QString, Redirect> m_redirects; // "scheme://host/path" -> where to
 };

@@ -10,11 +10,15 @@
 #include "monitor/SaleNotifications.h"
 #include "platform/keychain/SystemKeychain.h"
 #include "platform/mail/MailSender.h"
+#include "platform/system/ProcessUser.h"
 #include "platform/system/SystemClock.h"
 #include "platform/system/TerminationSignals.h"
 #include "platform/web/DocumentBrowser.h"
+#include "ui/ApplicationArguments.h"
 #include "ui/QtPrompts.h"
 #include "ui/QtSaleSound.h"
+#include "ui/WebEngineArguments.h"
+#include "ui/WebViews.h"
 #include "ui/frmMain.h"
 
 #include <QApplication>
@@ -74,7 +78,13 @@ int modMain::Main(int argc, char* argv[])
     }
     commandLine.apply();
 
-    QApplication application(argc, argv);
+    // The web views come from a plugin loaded on first use, whose engine can only start with a shared OpenGL
+    // context and takes its own arguments from the application's: both must be in place before the application
+    // object exists. Neither costs anything while no web view is shown.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    ApplicationArguments applicationArguments(argc, argv,
+                                              WebEngineArguments(ConnectionSettings::connectTo(), RunningAsRoot()));
+    QApplication application(applicationArguments.argc(), applicationArguments.argv());
     QApplication::setApplicationName(QStringLiteral("Tallivox"));
     QApplication::setApplicationVersion(QLatin1String(kVersionText));
     TerminationSignals terminationSignals;
@@ -93,7 +103,9 @@ int modMain::Main(int argc, char* argv[])
 
     DocumentBrowser wbStats;
     SystemClock clock;
+    WebViews webViews;
     frmMain window(project, brand, prompts, wbStats, clock);
+    window.setWebViews(&webViews);
     prompts.setOwner(&window);
     QtSaleSound saleSound;
     SaleNotifications notifications(project, saleSound);

@@ -20,7 +20,10 @@
 #include "ui/SalesList.h"
 #include "ui/TotalsStrip.h"
 #include "ui/Twips.h"
+#include "ui/WebViewFactory.h"
+#include "ui/WebViews.h"
 #include "ui/frmAbout.h"
+#include "ui/frmViewAccount.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -30,6 +33,7 @@
 #include <QMenuBar>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 
 namespace {
@@ -120,6 +124,10 @@ void frmMain::connectMenus()
     }
     connect(m_menus.mnuAbout, &QAction::triggered, this, &frmMain::showAbout);
     connect(m_menus.mnuBrandMe, &QAction::triggered, this, &frmMain::openCustomBranding);
+    connect(m_menus.mnuViewAccount, &QAction::triggered, this, &frmMain::onViewAccount);
+    // A hidden entry's shortcut is off, so the window carries the View command's Ctrl+V itself.
+    auto* viewShortcut = new QShortcut(m_menus.mnuViewAccount->shortcut(), this);
+    connect(viewShortcut, &QShortcut::activated, m_menus.mnuViewAccount, &QAction::trigger);
 }
 
 void frmMain::Load()
@@ -254,6 +262,32 @@ void frmMain::onInterval()
     }
     m_project.setCheckInterval(*minutes);
     showIntervalCaption();
+}
+
+void frmMain::onViewAccount()
+{
+    const int row = m_lstSales->SelectedRow();
+    if (row < 0) {
+        return;
+    }
+    WebViewFactory* factory = m_webViews != nullptr ? m_webViews->factory() : nullptr;
+    if (factory == nullptr) {
+        Prompts::Message message;
+        message.icon = Prompts::Icon::Exclamation;
+        message.title = m_brand.ProgramName();
+        message.text = QStringLiteral("The account viewer is not installed with this copy of %1, so it cannot "
+                                      "show the account's pages.")
+                           .arg(m_brand.ProgramName());
+        m_prompts.showMessage(message);
+        return;
+    }
+    frmViewAccount viewer(m_project, *factory, WebViews::programTrust(), this);
+    viewer.setAccountIndex(m_lstSales->RowData(row));
+    const QString notice = m_webViews->notice();
+    if (!notice.isEmpty() && !m_notice->text().contains(notice)) {
+        showNotice(m_notice->text().isEmpty() ? notice : m_notice->text() + QLatin1Char('\n') + notice);
+    }
+    viewer.exec();
 }
 
 void frmMain::showNotice(const QString& text)

@@ -18,6 +18,7 @@ class RURedizizEdizire;
 class SalesList;
 class TallivoxProject;
 class TotalsStrip;
+class WebViews;
 
 // The program's main window: the sales list with its totals, the branding lines, the menus and the notification
 // area entry. It owns the refresh cycle, which reads the accounts through the hidden browser `wbStats`. Closing
@@ -42,6 +43,9 @@ public:
 
     // One line under the branding box for what the user must know without being stopped; hidden while empty.
     void showNotice(const QString& text);
+
+    // Where the window's web views come from (the account viewer); without them, the viewer is not offered.
+    void setWebViews(WebViews* webViews) { m_webViews = webViews; }
 
     const MainMenus& menus() const { return m_menus; }
     SalesList* lstSales() const { return m_lstSales; }
@@ -79,6 +83,7 @@ private:
     void onEnableMail(bool checked);
     void onAutoUpdate();
     void onInterval();
+    void onViewAccount();
 
     void hideIntoTray();
     void restoreFromTray();
@@ -91,6 +96,7 @@ private:
     Browser& m_wbStats;
     RefreshCycle* m_cycle = nullptr;
     TrayIcon* m_tray = nullptr;
+    WebViews* m_webViews = nullptr;
     MainMenus m_menus;
     QWidget* m_client = nullptr;
     SalesList* m_lstSales = nullptr;

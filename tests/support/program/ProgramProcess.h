@@ -48,6 +48,7 @@ public:
     QByteArray standardError() { return m_standardError += m_process.readAllStandardError(); }
     QByteArray standardOutput() { return m_standardOutput += m_process.readAllStandardOutput(); }
     bool running() const { return m_process.state() != QProcess::NotRunning; }
+    qint64 pid() const { return m_pid; }
 
 private:
     void killGroup();

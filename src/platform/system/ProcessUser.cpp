@@ -1,0 +1,8 @@
+#include "platform/system/ProcessUser.h"
+
+#include <unistd.h>
+
+bool RunningAsRoot()
+{
+    return ::geteuid() == 0;
+}
