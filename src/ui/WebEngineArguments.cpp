@@ -5,7 +5,8 @@ namespace {
 QString hostAndPort(const QString& host, int port)
 {
     // An IPv6 address takes brackets, so that its colons do not read as a port.
-    const QString name = host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(host) : host;
+    const bool bare = host.contains(QLatin1Char(':')) && !host.startsWith(QLatin1Char('['));
+    const QString name = bare ? QStringLiteral("[%1]").arg(host) : host;
     return port == 0 ? name : QStringLiteral("%1:%2").arg(name).arg(port);
 }
 

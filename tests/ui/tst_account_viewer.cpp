@@ -4,11 +4,13 @@
 #include "MainWindowFixture.h"
 #include "MarketplaceService.h"
 #include "ReservedLoopbackPorts.h"
+#include "TestFiles.h"
 
 #include "model/CBAccount.h"
 #include "platform/ConnectionSettings.h"
 #include "platform/Hosts.h"
 #include "platform/system/ProcessUser.h"
+#include "ui/AdView.h"
 #include "ui/ApplicationArguments.h"
 #include "ui/BrowserView.h"
 #include "ui/SalesList.h"
@@ -18,6 +20,8 @@
 #include "ui/frmViewAccount.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -61,7 +65,7 @@ class AccountViewerTest final : public QObject {
     Q_OBJECT
 
 public:
-    explicit AccountViewerTest(Ports ports) : m_ports(ports) {}
+    AccountViewerTest(Ports ports, QString home) : m_ports(ports), m_home(std::move(home)) {}
 
 private slots:
     void initTestCase();
@@ -70,14 +74,19 @@ private slots:
     void refusedSignInIsSentOncePerOpening();
     void passwordGoesOnlyToTheSecureSignInPage_data();
     void passwordGoesOnlyToTheSecureSignInPage();
+    void framesCompleteBeforeTheirPageAndEachSetsTheCaption();
     void viewCommandOpensTheViewerAndSaysTheSandboxIsOffAsRoot();
     void viewCommandWithoutThePluginSaysSo();
+    void adPaneLoadsNothingRemoteAndHandsClickedLinksOn_data();
+    void adPaneLoadsNothingRemoteAndHandsClickedLinksOn();
+    void cleanupTestCase();
 
 private:
     std::unique_ptr<frmViewAccount> openViewer(const QString& nick, const QString& password);
     int passwordsReceived() const;
 
     Ports m_ports;
+    QString m_home;
     MarketplaceService m_service;
     WebViews m_webViews; // the plugin beside the test, as beside the program
     TallivoxProject m_project;
@@ -193,6 +202,27 @@ void AccountViewerTest::passwordGoesOnlyToTheSecureSignInPage()
     QVERIFY(m_service.signInAttempts().first().secure);
 }
 
+void AccountViewerTest::framesCompleteBeforeTheirPageAndEachSetsTheCaption()
+{
+    m_service.setRedirect(frmViewAccount::signInAddress(), "https://www.clickbank.com/frames.htm", 1);
+    const auto viewer = openViewer(QStringLiteral("frank"), QStringLiteral("pw"));
+    QStringList captions;
+    connect(viewer.get(), &QWidget::windowTitleChanged, this, [&captions](const QString& title) { captions << title; });
+    QSignalSpy documents(viewer.get(), &frmViewAccount::documentCompleted);
+    QTRY_COMPARE_WITH_TIMEOUT(documents.size(), 3, kWaitMs);
+    QStringList paths;
+    for (const QList<QVariant>& document : std::as_const(documents)) {
+        paths << document.at(0).toUrl().path();
+    }
+    QCOMPARE(paths.last(), QStringLiteral("/frames.htm"));
+    paths.removeLast();
+    paths.sort();
+    QCOMPARE(paths, QStringList({QStringLiteral("/frame-main.htm"), QStringLiteral("/frame-top.htm")}));
+    QVERIFY(captions.contains(QStringLiteral("View Account - /frame-main.htm")));
+    QVERIFY(captions.contains(QStringLiteral("View Account - /frame-top.htm")));
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("View Account - Framed"));
+}
+
 void AccountViewerTest::viewCommandOpensTheViewerAndSaysTheSandboxIsOffAsRoot()
 {
     MainWindowFixture fixture;
@@ -256,8 +286,75 @@ void AccountViewerTest::viewCommandWithoutThePluginSaysSo()
     }
 }
 
+void AccountViewerTest::adPaneLoadsNothingRemoteAndHandsClickedLinksOn_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("in the pane") << QString();
+    QTest::newRow("in a new window") << QStringLiteral(" target=\"_blank\"");
+}
+
+void AccountViewerTest::adPaneLoadsNothingRemoteAndHandsClickedLinksOn()
+{
+    QFETCH(QString, target);
+    QTemporaryDir folder;
+    // Plain http, so that a request that got out would reach the service rather than fail its certificate.
+    const QByteArray remote = "http://www.clickbank.com/frame-top.htm";
+    writeFile(folder.filePath(QStringLiteral("banner.htm")),
+              "<html><body style=\"margin:0\"><a" + target.toLatin1() +
+                  " href=\"https://www.tallivox.com/offer\"><div style=\"width:400px;height:60px;background:red\">"
+                  "</div></a><img src=\"" +
+                  remote + "\"><iframe src=\"" + remote +
+                  "\"></iframe><script>document.title = 'script ran';</script></body></html>");
+    const int remoteRequests = m_service.requestCount(QStringLiteral("/frame-top.htm"));
+
+    QWidget window;
+    window.resize(600, 100);
+    AdView* pane = m_webViews.factory()->createAdView(&window);
+    QList<QUrl> handedOn;
+    pane->setLinkClickedHandler([&handedOn](const QUrl& url) { handedOn << url; });
+    pane->widget()->setGeometry(0, 0, 600, 100);
+    window.show();
+    QSignalSpy loaded(pane->widget(), SIGNAL(loadFinished(bool)));
+    pane->showLocalPage(folder.filePath(QStringLiteral("banner.htm")));
+    QVERIFY(loaded.wait(kWaitMs));
+    // The page's end of loading waits for its image and frame: whatever they asked for has been asked by now.
+    QCOMPARE(m_service.requestCount(QStringLiteral("/frame-top.htm")), remoteRequests);
+    QVERIFY(pane->widget()->property("title").toString() != QStringLiteral("script ran"));
+
+    QWidget* surface = pane->widget()->focusProxy() != nullptr ? pane->widget()->focusProxy() : pane->widget();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(20, 20));
+            return !handedOn.isEmpty();
+        }(),
+        kWaitMs);
+    QCOMPARE(handedOn.first(), QUrl(QStringLiteral("https://www.tallivox.com/offer")));
+    QCOMPARE(pane->widget()->property("url").toUrl(),
+             QUrl::fromLocalFile(folder.filePath(QStringLiteral("banner.htm"))));
+}
+
+void AccountViewerTest::cleanupTestCase()
+{
+    // Off the record: no profile folder (cookies, cache, storage) was made. The engine's own certificate database
+    // and Qt's shader cache may be there; they hold nothing of a session.
+    QStringList written;
+    QDirIterator files(m_home, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (path.contains(QStringLiteral("QtWebEngine")) || path.contains(QStringLiteral("Cookies"))) {
+            written << path;
+        }
+    }
+    QVERIFY2(written.isEmpty(), qPrintable(written.join(QLatin1Char(' '))));
+}
+
 int main(int argc, char* argv[])
 {
+    // Where a profile that is not off the record would write its cookies, cache and storage.
+    QTemporaryDir home;
+    for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"}) {
+        qputenv(variable, home.path().toLocal8Bit());
+    }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     ReservedLoopbackPorts reserved(3);
     const Ports ports{reserved.port(0), reserved.port(1), reserved.port(2)};
@@ -267,7 +364,7 @@ int main(int argc, char* argv[])
     QApplication application(arguments.argc(), arguments.argv());
     reserved.release();
     UseTemporaryDataFolder();
-    AccountViewerTest test(ports);
+    AccountViewerTest test(ports, home.path());
     return QTest::qExec(&test, argc, argv);
 }
 
