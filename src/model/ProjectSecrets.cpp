@@ -4,6 +4,9 @@
 
 #include <QUuid>
 
+#include <utility>
+#include <vector>
+
 void ProjectSecrets::setKeychain(Keychain* keychain, std::chrono::milliseconds wait)
 {
     m_keychain = keychain;
@@ -16,30 +19,30 @@ QString ProjectSecrets::NewKey(const QString& kind)
     return kind + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-std::vector<std::optional<QString>> ProjectSecrets::readAll(const QStringList& keys)
+QHash<QString, QString> ProjectSecrets::readAll(const QStringList& keys)
 {
-    std::vector<std::optional<QString>> secrets(static_cast<std::size_t>(keys.size()));
+    QHash<QString, QString> secrets;
     m_unread = 0;
     if (m_keychain == nullptr) {
         m_unread = static_cast<int>(keys.size());
         return secrets;
     }
     KeychainBatch batch(*m_keychain);
-    std::vector<int> reads;
+    std::vector<std::pair<QString, int>> reads;
     for (const QString& key : keys) {
-        reads.push_back(batch.Read(key));
+        reads.emplace_back(key, batch.Read(key));
     }
     batch.WaitForAll(m_wait);
     bool anyAnswered = keys.isEmpty();
-    for (std::size_t i = 0; i < reads.size(); ++i) {
-        const KeychainResult& result = batch.Result(reads[i]);
+    for (const auto& [key, index] : reads) {
+        const KeychainResult& result = batch.Result(index);
         // The key counts as held whatever the answer: a locked keyring still holds the secret, and it must be
         // deleted if the account goes.
-        m_keysHeld.insert(keys[static_cast<qsizetype>(i)]);
+        m_keysHeld.insert(key);
         anyAnswered = anyAnswered || result.status != KeychainStatus::Unavailable;
         if (result.status == KeychainStatus::Done) {
-            secrets[i] = result.secret;
-            m_stored.insert(keys[static_cast<qsizetype>(i)], result.secret);
+            secrets.insert(key, result.secret);
+            m_stored.insert(key, result.secret);
         } else {
             ++m_unread;
         }
@@ -48,21 +51,20 @@ std::vector<std::optional<QString>> ProjectSecrets::readAll(const QStringList& k
     return secrets;
 }
 
-std::vector<bool> ProjectSecrets::writeAll(const std::vector<std::pair<QString, QString>>& secrets)
+QSet<QString> ProjectSecrets::writeAll(const QHash<QString, QString>& secrets)
 {
-    std::vector<bool> kept(secrets.size(), false);
+    QSet<QString> kept;
     if (m_keychain == nullptr) {
         return kept;
     }
     KeychainBatch batch(*m_keychain);
-    std::vector<std::pair<std::size_t, int>> writes;
-    for (std::size_t i = 0; i < secrets.size(); ++i) {
-        const auto& [key, secret] = secrets[i];
-        const auto stored = m_stored.constFind(key);
-        if (stored != m_stored.cend() && *stored == secret) {
-            kept[i] = true;
+    std::vector<std::pair<QString, int>> writes;
+    for (auto secret = secrets.cbegin(); secret != secrets.cend(); ++secret) {
+        const auto stored = m_stored.constFind(secret.key());
+        if (stored != m_stored.cend() && *stored == secret.value()) {
+            kept.insert(secret.key());
         } else {
-            writes.emplace_back(i, batch.Write(key, secret));
+            writes.emplace_back(secret.key(), batch.Write(secret.key(), secret.value()));
         }
     }
     if (writes.empty()) {
@@ -70,14 +72,13 @@ std::vector<bool> ProjectSecrets::writeAll(const std::vector<std::pair<QString, 
     }
     batch.WaitForAll(m_wait);
     bool anyAnswered = false;
-    for (const auto& [i, index] : writes) {
+    for (const auto& [key, index] : writes) {
         const KeychainResult& result = batch.Result(index);
         anyAnswered = anyAnswered || result.status != KeychainStatus::Unavailable;
-        kept[i] = result.status == KeychainStatus::Done;
-        const auto& [key, secret] = secrets[i];
-        if (kept[i]) {
+        if (result.status == KeychainStatus::Done) {
+            kept.insert(key);
             m_keysHeld.insert(key);
-            m_stored.insert(key, secret);
+            m_stored.insert(key, secrets.value(key));
         } else {
             // Whatever the keychain holds there now, it is not known to be this.
             m_stored.remove(key);

@@ -5,9 +5,6 @@
 #include <QString>
 
 #include <chrono>
-#include <optional>
-#include <utility>
-#include <vector>
 
 class Keychain;
 
@@ -27,12 +24,13 @@ public:
     // A new key, random and never reused.
     static QString NewKey(const QString& kind);
 
-    // The secret under each key, or nothing where the keychain gave none (not found, locked, failed, no answer).
-    std::vector<std::optional<QString>> readAll(const QStringList& keys);
+    // The secret under each key the keychain gave one for; a key it gave none for (not found, locked, failed, no
+    // answer) is missing.
+    QHash<QString, QString> readAll(const QStringList& keys);
 
-    // Writes each secret under its key; for each, whether the keychain holds it now. A secret the keychain is
-    // known to hold already is not written again: a keyring rewrites its whole file at every write.
-    std::vector<bool> writeAll(const std::vector<std::pair<QString, QString>>& secrets);
+    // Writes each secret under its key; gives the keys under which the keychain holds its secret now. A secret the
+    // keychain is known to hold already is not written again: a keyring rewrites its whole file at every write.
+    QSet<QString> writeAll(const QHash<QString, QString>& secrets);
 
     // Once the project file no longer names them: deletes the secrets under every key this project loaded or
     // stored but no longer uses. A delete that fails is tried again at the next call.

@@ -4,11 +4,7 @@
 #include "model/ProjectSecrets.h"
 
 #include <QDateTime>
-#include <QSet>
 #include <QString>
-
-class XmlNode;
-class XmlStore;
 
 // Everything the program keeps from one run to the next: the monitor's settings and the accounts. One project
 // lives for the whole run; every window reads and writes it directly. A plain holder: nothing is announced, and
@@ -87,29 +83,8 @@ public:
     bool LoadFromFile(const QString& sFileName);
 
 private:
-    void writeSettings(XmlStore& store, bool smtpPasswordKept) const;
-    void readSettings(const XmlStore& store);
-    static void writeAccount(XmlNode& node, const CBAccount& account, int position, bool passwordKept);
-    static std::shared_ptr<CBAccount> readAccount(const XmlNode* node);
-
-    // The secrets, kept apart from the other values so that they can move to the system keychain.
-    void writeSmtpPassword(XmlStore& store, bool kept) const;
-    void readSmtpPassword(const XmlStore& store);
-    static void writeAccountCredentials(XmlNode& node, const CBAccount& account, int position, bool passwordKept);
-    // An account whose password is in the keychain comes out with its key and its password not yet known.
-    static void readAccountCredentials(const XmlNode& node, CBAccount& account);
-    // Every known password to the keychain, before the file is written, so that the file can keep any that the
-    // keychain did not take.
-    struct StoredSecrets {
-        QSet<const CBAccount*> accountsKept;
-        bool smtpKept = false;
-        QSet<QString> keysInUse;
-    };
-    StoredSecrets storeSecrets();
-    void fetchSecrets(const std::vector<std::shared_ptr<CBAccount>>& inKeychain, bool smtpInKeychain);
-
-    bool takeLegacySettings(const QStringList& lines);
-    static std::shared_ptr<CBAccount> legacyAccount(const QStringList& lines, qsizetype first);
+    // The file's mapping reads and writes every setting, and the password bookkeeping that callers never see.
+    friend class ProjectFileMapping;
 
     CBAccounts m_accounts;
     qint32 m_checkInterval = 30;

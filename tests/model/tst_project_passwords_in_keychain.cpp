@@ -114,6 +114,7 @@ private slots:
     void olderFileWithEncodedPasswordsMovesIntoTheKeychain();
     void readThatFailsLeavesTheStoredSecrets_data();
     void readThatFailsLeavesTheStoredSecrets();
+    void accountsUnderOneKeyLoseNeitherPassword();
     // Last: it ends with the keyring daemon replaced, which this process's keychain cannot follow.
     void lockedKeyringKeepsEverySecretAndLosesNoNewOne();
 
@@ -266,6 +267,26 @@ void ProjectPasswordsInKeychain::readThatFailsLeavesTheStoredSecrets()
     loaded.LoadFromXML(projectFile());
     QCOMPARE(passwordsOf(loaded), kPasswords);
     QCOMPARE(loaded.SMTPPW(), kSmtpPassword);
+}
+
+void ProjectPasswordsInKeychain::accountsUnderOneKeyLoseNeitherPassword()
+{
+    saveFilledProject();
+    TallivoxProject project;
+    project.setKeychain(&m_keychain);
+    project.LoadFromXML(projectFile());
+    // A file edited by hand: the second account carries the first one's key. One entry cannot hold two passwords,
+    // so the first goes to the keychain and the second stays in the file.
+    const QString sharedKey = project.Accounts().Items(1)->CredentialKey();
+    project.Accounts().Items(2)->setCredentialKey(sharedKey);
+    QVERIFY(project.SaveToXML(projectFile()));
+    QCOMPARE(SecretServiceClient::StoredSecret(sharedKey), kPasswords[0]);
+    QVERIFY(readFile(projectFile()).contains(EncodeText(kPasswords[1]).toUtf8()));
+
+    TallivoxProject loaded;
+    loaded.setKeychain(&m_keychain);
+    loaded.LoadFromXML(projectFile());
+    QCOMPARE(passwordsOf(loaded), kPasswords);
 }
 
 void ProjectPasswordsInKeychain::lockedKeyringKeepsEverySecretAndLosesNoNewOne()

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class CBAccount;
+class TallivoxProject;
+class XmlNode;
+class XmlStore;
+
+// The project file "accts.dat" through the XML store: the settings as values of the root, one node per account.
+// The passwords go to the project's keychain before the file is written; the file keeps only those it did not take.
+class ProjectFileMapping {
+public:
+    explicit ProjectFileMapping(TallivoxProject& project) : m_project(project) {}
+
+    // See TallivoxProject::SaveToXML and LoadFromXML.
+    bool save(const QString& sFileName);
+    bool load(const QString& sFileName);
+
+private:
+    // Every known password to the keychain, before the file is written, so that the file can keep any that the
+    // keychain did not take.
+    struct StoredSecrets {
+        QSet<const CBAccount*> accountsKept;
+        bool smtpKept = false;
+        QSet<QString> keysInUse;
+    };
+    StoredSecrets storeSecrets();
+    void fetchSecrets(const std::vector<std::shared_ptr<CBAccount>>& inKeychain, bool smtpInKeychain);
+
+    void writeSettings(XmlStore& store, bool smtpPasswordKept) const;
+    void readSettings(const XmlStore& store);
+    static void writeAccount(XmlNode& node, const CBAccount& account, int position, bool passwordKept);
+    static std::shared_ptr<CBAccount> readAccount(const XmlNode* node);
+
+    // The secrets, kept apart from the other values so that they can move to the system keychain.
+    void writeSmtpPassword(XmlStore& store, bool kept) const;
+    void readSmtpPassword(const XmlStore& store);
+    static void writeAccountCredentials(XmlNode& node, const CBAccount& account, int position, bool passwordKept);
+    // An account whose password is in the keychain comes out with its key and its password not yet known.
+    static void readAccountCredentials(const XmlNode& node, CBAccount& account);
+
+    TallivoxProject& m_project;
+};
