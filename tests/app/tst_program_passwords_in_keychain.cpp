@@ -2,6 +2,7 @@
 #include "ProgramProcess.h"
 #include "ProjectFixtures.h"
 #include "SecretServiceClient.h"
+#include "TestFiles.h"
 
 #include "platform/keychain/SystemKeychain.h"
 
@@ -43,7 +44,7 @@ void ProgramPasswordsInKeychain::olderFileMovesIntoTheKeychainByTheSaveAtSigterm
     program.addArguments({QStringLiteral("--extra-ca"), service.caFile()});
     const QString projectFile = program.dataFile(QStringLiteral("accts.dat"));
     QVERIFY(WriteOlderProjectFile(projectFile));
-    QVERIFY(HoldsOlderForm(ReadBytes(projectFile)));
+    QVERIFY(HoldsOlderForm(readFile(projectFile)));
 
     QVERIFY(program.start());
     QVERIFY2(program.waitUntilReady(), program.standardError().constData());
@@ -52,7 +53,7 @@ void ProgramPasswordsInKeychain::olderFileMovesIntoTheKeychainByTheSaveAtSigterm
     QCOMPARE(signedIn.first(), QStringLiteral("login1"));
     QCOMPARE(program.stopWith(SIGTERM), 0);
 
-    const QByteArray bytes = ReadBytes(projectFile);
+    const QByteArray bytes = readFile(projectFile);
     QVERIFY2(HoldsNoSecret(bytes), bytes.constData());
     // The file names each secret's key; the keychain holds the secret under it.
     TallivoxProject saved;
@@ -85,7 +86,7 @@ void ProgramPasswordsInKeychain::legacyImportPutsThePasswordsInTheKeychainAtOnce
     // The import is saved during start-up, before the window shows.
     const QString projectFile = program.dataFile(QStringLiteral("accts.dat"));
     QVERIFY(!QFile::exists(program.dataFile(QStringLiteral("accounts.dat"))));
-    const QByteArray bytes = ReadBytes(projectFile);
+    const QByteArray bytes = readFile(projectFile);
     QVERIFY(!bytes.isEmpty());
     QVERIFY2(HoldsNoSecret(bytes, passwords) && !bytes.contains("pw smtp"), bytes.constData());
     QCOMPARE(program.stopWith(SIGTERM), 0);
@@ -97,7 +98,7 @@ void ProgramPasswordsInKeychain::legacyImportPutsThePasswordsInTheKeychainAtOnce
         QCOMPARE(SecretServiceClient::StoredSecret(saved.Accounts().Items(position)->CredentialKey()),
                  passwords[position - 1]);
     }
-    QVERIFY(HoldsNoSecret(ReadBytes(projectFile), passwords));
+    QVERIFY(HoldsNoSecret(readFile(projectFile), passwords));
 }
 
 QTEST_GUILESS_MAIN(ProgramPasswordsInKeychain)

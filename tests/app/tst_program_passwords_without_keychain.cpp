@@ -1,5 +1,6 @@
 #include "ProgramProcess.h"
 #include "ProjectFixtures.h"
+#include "TestFiles.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
@@ -33,7 +34,7 @@ void ProgramPasswordsWithoutKeychain::startsAtOnceAndKeepsThePasswordsInTheFile(
     QVERIFY2(clock.elapsed() < ProjectSecrets::kDefaultWait.count(), qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(program.stopWith(SIGTERM), 0);
 
-    QVERIFY(HoldsOlderForm(ReadBytes(projectFile)));
+    QVERIFY(HoldsOlderForm(readFile(projectFile)));
     QCOMPARE(QFile::permissions(projectFile) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
              QFileDevice::Permissions());
     TallivoxProject saved;

@@ -1,3 +1,4 @@
+#include "AccountFixtures.h"
 #include "TestFiles.h"
 #include "model/TallivoxProject.h"
 #include "model/TextEncoding.h"
@@ -33,33 +34,12 @@ void startInC(ProgramProcess& program)
     QVERIFY2(program.waitUntilReady(), program.standardError().constData());
 }
 
-void write(const QString& fileName, const QByteArray& content)
-{
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
-
 QByteArray legacyFile()
 {
     const QStringList lines{"15",         "True",   "False", "True", "mail.test", "2525", "user", "pw", "Subject",
                             "Me <m@x.y>", "l1",     "first", "p1",   "50",        "",     "1.5",  "20", "a@b.c",
                             "l2",         "second", "p2",    "100",  "",          "0",    "0",    ""};
     return EncodeText(lines.join(QStringLiteral("\r\n"))).toLatin1() + "\r\n";
-}
-
-QByteArray previousProjectFile(const QString& folder)
-{
-    TallivoxProject project;
-    project.setCheckInterval(10);
-    auto account = std::make_shared<CBAccount>();
-    account->setAccountNick(QStringLiteral("previous"));
-    project.Accounts().Add(account);
-    const QString scratch = folder + QStringLiteral("/scratch.xml");
-    project.SaveToXML(scratch);
-    const QByteArray content = readFile(scratch);
-    QFile::remove(scratch);
-    return content;
 }
 
 QStringList nicksIn(const QString& fileName, int* checkInterval = nullptr)
@@ -71,11 +51,7 @@ QStringList nicksIn(const QString& fileName, int* checkInterval = nullptr)
     if (checkInterval != nullptr) {
         *checkInterval = project.CheckInterval();
     }
-    QStringList nicks;
-    for (int position = 1; position <= project.Accounts().Count(); ++position) {
-        nicks << project.Accounts().Items(position)->AccountNick();
-    }
-    return nicks;
+    return Nicks(project.Accounts());
 }
 
 } // namespace
@@ -106,9 +82,9 @@ void StartupAndShutdown::legacyFileIsTakenOverOnce()
 {
     QFETCH(bool, withProjectFile);
     ProgramProcess program;
-    write(program.dataFile(QStringLiteral("accounts.dat")), legacyFile());
+    writeFile(program.dataFile(QStringLiteral("accounts.dat")), legacyFile());
     if (withProjectFile) {
-        write(program.dataFile(QStringLiteral("accts.dat")), previousProjectFile(program.dataDir()));
+        writeFile(program.dataFile(QStringLiteral("accts.dat")), PreviousProjectFile(program.dataDir()));
     }
     startInC(program);
 
@@ -129,9 +105,9 @@ void StartupAndShutdown::damagedLegacyFileLosesNothing()
 {
     ProgramProcess program;
     const QByteArray damaged = legacyFile().left(200) + "#garbage#";
-    const QByteArray previous = previousProjectFile(program.dataDir());
-    write(program.dataFile(QStringLiteral("accounts.dat")), damaged);
-    write(program.dataFile(QStringLiteral("accts.dat")), previous);
+    const QByteArray previous = PreviousProjectFile(program.dataDir());
+    writeFile(program.dataFile(QStringLiteral("accounts.dat")), damaged);
+    writeFile(program.dataFile(QStringLiteral("accts.dat")), previous);
     startInC(program);
 
     QVERIFY(!QFile::exists(program.dataFile(QStringLiteral("accounts.dat"))));
@@ -149,9 +125,9 @@ void StartupAndShutdown::damagedLegacyFileLosesNothing()
 void StartupAndShutdown::truncatedProjectFileLosesNothing()
 {
     ProgramProcess program;
-    const QByteArray whole = previousProjectFile(program.dataDir());
+    const QByteArray whole = PreviousProjectFile(program.dataDir());
     const QByteArray truncated = whole.left(whole.size() - 40);
-    write(program.dataFile(QStringLiteral("accts.dat")), truncated);
+    writeFile(program.dataFile(QStringLiteral("accts.dat")), truncated);
     startInC(program);
 
     QCOMPARE(readFile(program.dataFile(QStringLiteral("accts.dat.bad"))), truncated);

@@ -1,3 +1,4 @@
+#include "AccountFixtures.h"
 #include "TestFiles.h"
 #include "app/ProjectFiles.h"
 #include "model/TallivoxProject.h"
@@ -42,19 +43,7 @@ QByteArray legacyContent(const QString& kind)
 
 QByteArray projectContent(const QString& kind, const QString& folder)
 {
-    TallivoxProject project;
-    project.setCheckInterval(10);
-    auto account = std::make_shared<CBAccount>();
-    account->setAccountNick(QStringLiteral("previous"));
-    project.Accounts().Add(account);
-    const QString fileName = folder + QStringLiteral("/scratch.xml");
-    if (!project.SaveToXML(fileName)) {
-        return {};
-    }
-    QFile file(fileName);
-    file.open(QIODevice::ReadOnly);
-    QByteArray content = file.readAll();
-    file.remove();
+    const QByteArray content = PreviousProjectFile(folder);
     return kind == QStringLiteral("truncated") ? content.left(content.size() / 2) : content;
 }
 
@@ -68,18 +57,7 @@ void place(const QString& fileName, const QByteArray& content, const QString& ki
         QDir().mkpath(fileName);
         return;
     }
-    QFile file(fileName);
-    file.open(QIODevice::WriteOnly);
-    file.write(content);
-}
-
-QStringList nicks(const TallivoxProject& project)
-{
-    QStringList result;
-    for (int position = 1; position <= project.Accounts().Count(); ++position) {
-        result << project.Accounts().Items(position)->AccountNick();
-    }
-    return result;
+    writeFile(fileName, content);
 }
 
 } // namespace
@@ -145,7 +123,7 @@ void StartupFiles::startupTakesTheRightFileAndLosesNone()
     TallivoxProject loaded;
     ProjectFiles files(loaded, folder);
     files.load();
-    QCOMPARE(::nicks(loaded), nicks);
+    QCOMPARE(Nicks(loaded.Accounts()), nicks);
     QCOMPARE(loaded.CheckInterval(), checkInterval);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
              filesAfterStart);
@@ -178,7 +156,7 @@ void StartupFiles::startupTakesTheRightFileAndLosesNone()
     QVERIFY(files.save());
     TallivoxProject reread;
     QVERIFY(reread.LoadFromXML(folder + QStringLiteral("accts.dat")));
-    QCOMPARE(::nicks(reread), nicks);
+    QCOMPARE(Nicks(reread.Accounts()), nicks);
     QCOMPARE(reread.CheckInterval(), checkInterval);
     if (filesAfterStart.contains(QStringLiteral("accts.dat.bad"))) {
         QCOMPARE(readFile(folder + QStringLiteral("accts.dat.bad")), projectBytes);

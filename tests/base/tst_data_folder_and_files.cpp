@@ -1,3 +1,4 @@
+#include "ProcessSettings.h"
 #include "base/AppFolder.h"
 #include "base/SaveFile.h"
 #include "base/TextFiles.h"
@@ -11,6 +12,7 @@ class DataFolderAndFiles : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { ResetProcessSettings(); }
     void appFolderFollowsTheLayout_data();
     void appFolderFollowsTheLayout();
     void dataDirOverrideWinsInTheProcess();

@@ -1,3 +1,5 @@
+#include "ProcessSettings.h"
+#include "TestFiles.h"
 #include "base/AppFolder.h"
 #include "brand/WriteImageFile.h"
 
@@ -7,12 +9,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray readFile(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 QByteArray shippedIcon()
 {
@@ -26,7 +22,7 @@ class ImageFileStep : public QObject {
 
 private slots:
     void init();
-    void cleanupTestCase();
+    void cleanup() { ResetProcessSettings(); }
 
     void fileHoldsExactlyTheBytesLastWritten_data();
     void fileHoldsExactlyTheBytesLastWritten();
@@ -41,11 +37,6 @@ void ImageFileStep::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     SetAppFolderOverride(m_dir->path());
-}
-
-void ImageFileStep::cleanupTestCase()
-{
-    SetAppFolderOverride(QString());
 }
 
 void ImageFileStep::fileHoldsExactlyTheBytesLastWritten_data()
@@ -68,6 +59,7 @@ void ImageFileStep::fileHoldsExactlyTheBytesLastWritten()
         QVERIFY(written);
     }
     QCOMPARE(path, QDir(m_dir->path()).filePath(QStringLiteral("img.gif")));
+    QVERIFY(QFileInfo::exists(path));
     QCOMPARE(readFile(path), writes.last());
     QCOMPARE(QFileInfo(path).size(), writes.last().size());
 }

@@ -1,3 +1,4 @@
+#include "AccountFixtures.h"
 #include "model/TallivoxProject.h"
 #include "model/TextEncoding.h"
 
@@ -37,15 +38,6 @@ QStringList settingLines()
 QStringList record(const QString& nick, const QString& percentage = QStringLiteral("50"))
 {
     return {"login-" + nick, nick, "pw-" + nick, percentage, "12/1/2024", "10.5", "250.25", nick + "@example.test"};
-}
-
-QStringList nicks(const TallivoxProject& project)
-{
-    QStringList result;
-    for (int position = 1; position <= project.Accounts().Count(); ++position) {
-        result << project.Accounts().Items(position)->AccountNick();
-    }
-    return result;
 }
 
 } // namespace
@@ -89,7 +81,7 @@ void LegacyImport::recordsAreAppendedInFileOrder()
     project.Accounts().Add(std::make_shared<CBAccount>());
     project.Accounts().Items(1)->setAccountNick(QStringLiteral("held before"));
     QVERIFY(project.LoadFromFile(writeLegacyFile(lines.join(QStringLiteral("\r\n")))));
-    QCOMPARE(::nicks(project), QStringList{"held before"} + nicks);
+    QCOMPARE(Nicks(project.Accounts()), QStringList{"held before"} + nicks);
     if (nicks.value(0) == QStringLiteral("one")) {
         const auto first = project.Accounts().Items(2);
         QCOMPARE(first->AccountLogin(), QStringLiteral("login-one"));
@@ -190,7 +182,7 @@ void LegacyImport::fileEncodedElsewhereIsImported()
     QCOMPARE(project.CheckInterval(), 45);
     QCOMPARE(project.PlaySound(), true);
     QCOMPARE(project.SMTPPort(), QStringLiteral("587"));
-    QCOMPARE(nicks(project), (QStringList{"First", QStringLiteral("Zweite Ä€")}));
+    QCOMPARE(Nicks(project.Accounts()), (QStringList{"First", QStringLiteral("Zweite Ä€")}));
     QCOMPARE(project.Accounts().Items(2)->AccountPassword(), QStringLiteral("pass 2"));
     QCOMPARE(project.Accounts().Items(2)->DataDate(), QString());
     QCOMPARE(project.Accounts().Items(2)->LastPeriodSales(), 1000.0);

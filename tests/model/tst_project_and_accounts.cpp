@@ -1,3 +1,4 @@
+#include "AccountFixtures.h"
 #include "model/TallivoxProject.h"
 
 #include <QTest>
@@ -24,15 +25,6 @@ std::shared_ptr<CBAccount> accountNamed(const QString& nick)
     auto account = std::make_shared<CBAccount>();
     account->setAccountNick(nick);
     return account;
-}
-
-QStringList nicks(const CBAccounts& accounts)
-{
-    QStringList result;
-    for (int position = 1; position <= accounts.Count(); ++position) {
-        result << accounts.Items(position)->AccountNick();
-    }
-    return result;
 }
 
 void addThree(CBAccounts& accounts)
@@ -117,7 +109,7 @@ void ProjectAndAccounts::removeShiftsTheAccountsAfterIt()
     addThree(accounts);
     accounts.Remove(position);
     QCOMPARE(accounts.Count(), left.size());
-    QCOMPARE(nicks(accounts), left);
+    QCOMPARE(Nicks(accounts), left);
     QCOMPARE(accounts.Items(left.size() + 1), nullptr);
 }
 

@@ -1,3 +1,4 @@
+#include "ProjectFixtures.h"
 #include "SecretServiceClient.h"
 #include "TestFiles.h"
 #include "model/TallivoxProject.h"
@@ -14,9 +15,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QStringList kPasswords = {QStringLiteral("Secret-One"), QStringLiteral("p\u00e4ss 2 w\u00f6rd"),
-                                QStringLiteral("odd7pw!")};
-const QString kSmtpPassword = QStringLiteral("smtp-Secret-9");
+using ProjectFixtures::kPasswords;
+using ProjectFixtures::kSmtpPassword;
 
 // Reads through the real keychain but makes every read end badly, as a keychain that fails or hangs does; writes
 // and deletes go through, so that a wrong write or delete would show in the real store.
@@ -60,36 +60,6 @@ private:
     Keychain& m_real;
 };
 
-std::shared_ptr<CBAccount> makeAccount(int number, const QString& password)
-{
-    auto account = std::make_shared<CBAccount>();
-    account->setAccountNick(QStringLiteral("nick%1").arg(number));
-    account->setAccountLogin(QStringLiteral("login%1").arg(number));
-    account->setAccountPassword(password);
-    account->setAccountPercentage(50);
-    return account;
-}
-
-void fill(TallivoxProject& project)
-{
-    for (int i = 0; i < kPasswords.size(); ++i) {
-        project.Accounts().Add(makeAccount(i + 1, kPasswords[i]));
-    }
-    project.setSMTPUser(QStringLiteral("mailer"));
-    project.setSMTPPW(kSmtpPassword);
-}
-
-// Neither a password nor its encoded form in the bytes of the file.
-bool holdsNoSecret(const QByteArray& bytes, const QStringList& passwords)
-{
-    for (const QString& password : passwords) {
-        if (bytes.contains(password.toUtf8()) || bytes.contains(EncodeText(password).toUtf8())) {
-            return false;
-        }
-    }
-    return !bytes.contains(kSmtpPassword.toUtf8());
-}
-
 QStringList passwordsOf(const TallivoxProject& project)
 {
     QStringList passwords;
@@ -130,7 +100,7 @@ void ProjectPasswordsInKeychain::saveFilledProject()
 {
     TallivoxProject project;
     project.setKeychain(&m_keychain);
-    fill(project);
+    ProjectFixtures::FillProject(project);
     QVERIFY(project.SaveToXML(projectFile()));
     QVERIFY(project.Secrets().available());
 }
@@ -140,7 +110,7 @@ void ProjectPasswordsInKeychain::saveAndLoadGiveEveryPasswordBack()
     saveFilledProject();
     const QByteArray bytes = readFile(projectFile());
     QVERIFY(bytes.contains("login1") || bytes.contains(EncodeText(QStringLiteral("login1")).toUtf8()));
-    QVERIFY2(holdsNoSecret(bytes, kPasswords), bytes.constData());
+    QVERIFY2(ProjectFixtures::HoldsNoSecret(bytes, kPasswords), bytes.constData());
 
     TallivoxProject loaded;
     loaded.setKeychain(&m_keychain);
@@ -201,14 +171,15 @@ void ProjectPasswordsInKeychain::saveWritesOnlyTheSecretsThatChanged()
     QCOMPARE(counting.written, QStringList{QStringLiteral("changed-2")});
     QCOMPARE(SecretServiceClient::StoredSecret(project.Accounts().Items(2)->CredentialKey()),
              QStringLiteral("changed-2"));
-    QVERIFY(holdsNoSecret(readFile(projectFile()), kPasswords + QStringList{QStringLiteral("changed-2")}));
+    QVERIFY(
+        ProjectFixtures::HoldsNoSecret(readFile(projectFile()), kPasswords + QStringList{QStringLiteral("changed-2")}));
 }
 
 void ProjectPasswordsInKeychain::olderFileWithEncodedPasswordsMovesIntoTheKeychain()
 {
     // A project without a keychain writes the older form: encoded account passwords, the SMTP password plain.
     TallivoxProject older;
-    fill(older);
+    ProjectFixtures::FillProject(older);
     QVERIFY(older.SaveToXML(projectFile()));
     const QByteArray olderBytes = readFile(projectFile());
     QVERIFY(olderBytes.contains(EncodeText(kPasswords[0]).toUtf8()));
@@ -223,7 +194,7 @@ void ProjectPasswordsInKeychain::olderFileWithEncodedPasswordsMovesIntoTheKeycha
     QVERIFY(project.SaveToXML(projectFile()));
 
     const QByteArray bytes = readFile(projectFile());
-    QVERIFY2(holdsNoSecret(bytes, kPasswords), bytes.constData());
+    QVERIFY2(ProjectFixtures::HoldsNoSecret(bytes, kPasswords), bytes.constData());
     for (int position = 1; position <= 3; ++position) {
         QCOMPARE(SecretServiceClient::StoredSecret(project.Accounts().Items(position)->CredentialKey()),
                  kPasswords[position - 1]);
@@ -256,7 +227,7 @@ void ProjectPasswordsInKeychain::readThatFailsLeavesTheStoredSecrets()
     QVERIFY(project.SMTPPW().isEmpty());
     QCOMPARE(project.Secrets().unread(), 4);
     QVERIFY(project.SaveToXML(projectFile()));
-    QVERIFY(holdsNoSecret(readFile(projectFile()), kPasswords));
+    QVERIFY(ProjectFixtures::HoldsNoSecret(readFile(projectFile()), kPasswords));
 
     for (int position = 1; position <= 3; ++position) {
         QCOMPARE(SecretServiceClient::StoredSecret(project.Accounts().Items(position)->CredentialKey()),
@@ -305,7 +276,7 @@ void ProjectPasswordsInKeychain::lockedKeyringKeepsEverySecretAndLosesNoNewOne()
     project.Accounts().Items(3)->setAccountPassword(typed);
     QVERIFY(project.SaveToXML(projectFile()));
     const QByteArray bytes = readFile(projectFile());
-    QVERIFY(holdsNoSecret(bytes, kPasswords));
+    QVERIFY(ProjectFixtures::HoldsNoSecret(bytes, kPasswords));
     QVERIFY(bytes.contains(EncodeText(typed).toUtf8()));
 
     QVERIFY(SecretServiceClient::RestartUnlocked());

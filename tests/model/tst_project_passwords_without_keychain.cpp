@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "model/TallivoxProject.h"
 #include "model/TextEncoding.h"
 #include "platform/keychain/SystemKeychain.h"
@@ -36,12 +37,11 @@ void ProjectPasswordsWithoutKeychain::passwordsRoundTripThroughTheFileAlone()
     QVERIFY(project.SaveToXML(fileName));
     QVERIFY(!project.Secrets().available());
 
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = readFile(fileName);
     QVERIFY(bytes.contains(EncodeText(QStringLiteral("Secret-One")).toUtf8()));
     QVERIFY(bytes.contains("smtp-Secret"));
-    QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    QCOMPARE(QFile::permissions(fileName) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
 
     TallivoxProject loaded;
     loaded.setKeychain(&keychain);

@@ -3,19 +3,16 @@
 
 #include "AccountFixtures.h"
 #include "Loopback.h"
-#include "ManualClock.h"
-#include "ScriptedPrompts.h"
+#include "MonitorFixture.h"
 
 #include "MarketplaceService.h"
-#include "brand/RURedizizEdizire.h"
 #include "brand/WindowTitle.h"
 #include "model/CBAccount.h"
 #include "model/CBAccounts.h"
-#include "model/TallivoxProject.h"
-#include "monitor/RefreshCycle.h"
 #include "platform/ConnectionSettings.h"
 #include "platform/Hosts.h"
 #include "platform/web/DocumentBrowser.h"
+#include "platform/web/PageLoadLimits.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -105,26 +102,22 @@ void MonitorAgainstLocalService::threeAccountsOneRefusedStoreTheirFiguresAndTota
     m_service->setAccount(refused);
     m_service->setAccount(serviceAccount("gamma", "$80.00", "$0.00", "0:07:00 PST"));
 
-    TallivoxProject project;
-    RURedizizEdizire brand;
     DocumentBrowser wbStats;
-    ManualClock clock;
-    ScriptedPrompts prompts;
-    RefreshCycle cycle(project, brand, wbStats, clock, prompts);
-    const auto alpha = AddAccount(project, QStringLiteral("alpha"), 100, 1000);
-    const auto beta = AddAccount(project, QStringLiteral("beta"), 50, 10);
+    MonitorFixture m(&wbStats);
+    const auto alpha = AddAccount(m.project, QStringLiteral("alpha"), 100, 1000);
+    const auto beta = AddAccount(m.project, QStringLiteral("beta"), 50, 10);
     beta->setLastDaySales(3);
-    const auto gamma = AddAccount(project, QStringLiteral("gamma"), 50, 80);
-    QSignalSpy redraws(&cycle, &RefreshCycle::salesDisplayUpdateDue);
-    QSignalSpy sounds(&cycle, &RefreshCycle::saleSoundDue);
+    const auto gamma = AddAccount(m.project, QStringLiteral("gamma"), 50, 80);
+    QSignalSpy redraws(&m.cycle, &RefreshCycle::salesDisplayUpdateDue);
+    QSignalSpy sounds(&m.cycle, &RefreshCycle::saleSoundDue);
     QSignalSpy signedIn(m_service.get(), &MarketplaceService::signedIn);
 
-    cycle.StartRefresh();
-    QVERIFY(cycle.refreshing());
-    QTRY_VERIFY_WITH_TIMEOUT(!cycle.refreshing(), kCycleTimeoutMs);
+    m.cycle.StartRefresh();
+    QVERIFY(m.cycle.refreshing());
+    QTRY_VERIFY_WITH_TIMEOUT(!m.cycle.refreshing(), kCycleTimeoutMs);
 
-    QCOMPARE(prompts.messages().size(), 1);
-    QVERIFY(prompts.messages().first().text.contains(QStringLiteral("your beta account!")));
+    QCOMPARE(m.prompts.messages().size(), 1);
+    QVERIFY(m.prompts.messages().first().text.contains(QStringLiteral("your beta account!")));
     QCOMPARE(signedIn.count(), 2);
     QCOMPARE(signedIn.at(0).first().toString(), QStringLiteral("alpha-login"));
     QCOMPARE(signedIn.at(1).first().toString(), QStringLiteral("gamma-login"));
@@ -135,14 +128,14 @@ void MonitorAgainstLocalService::threeAccountsOneRefusedStoreTheirFiguresAndTota
     QCOMPARE(beta->LastDaySales(), 3.0);
     QCOMPARE(gamma->LastPeriodSales(), 80.0);
     QCOMPARE(gamma->LastDaySales(), 0.0);
-    QCOMPARE(cycle.TotalPeriodSales(), 1234.56 + 40.0);
-    QCOMPARE(cycle.TotalDaySales(), 120.5);
-    QCOMPARE(cycle.ServiceHour(), qint16(1));
-    QVERIFY(cycle.SaleSeen());
+    QCOMPARE(m.cycle.TotalPeriodSales(), 1234.56 + 40.0);
+    QCOMPARE(m.cycle.TotalDaySales(), 120.5);
+    QCOMPARE(m.cycle.ServiceHour(), qint16(1));
+    QVERIFY(m.cycle.SaleSeen());
     QCOMPARE(sounds.count(), 1);
     QCOMPARE(redraws.count(), 2);
-    QCOMPARE(cycle.AccountPosition(), 4);
-    QCOMPARE(cycle.title(), WindowTitle(brand));
+    QCOMPARE(m.cycle.AccountPosition(), 4);
+    QCOMPARE(m.cycle.title(), WindowTitle(m.brand));
 }
 
 void MonitorAgainstLocalService::pageThatNeverAnswersLeavesTheCycleWaitingUntilTheNextRefresh()
@@ -156,20 +149,21 @@ void MonitorAgainstLocalService::pageThatNeverAnswersLeavesTheCycleWaitingUntilT
     ConnectionSettings::addConnectTo(
         {QLatin1String(kServiceWebHost), 80, QStringLiteral("127.0.0.1"), int(silent.serverPort())});
 
-    TallivoxProject project;
-    RURedizizEdizire brand;
-    DocumentBrowser wbStats;
-    ManualClock clock;
-    ScriptedPrompts prompts;
-    RefreshCycle cycle(project, brand, wbStats, clock, prompts);
-    const auto alpha = AddAccount(project, QStringLiteral("alpha"), 100, 5);
-    QSignalSpy redraws(&cycle, &RefreshCycle::salesDisplayUpdateDue);
+    // A short time-out, so that the load's end is seen: the error document is the last thing it brings.
+    PageLoadLimits limits;
+    limits.pageTimeoutMs = 3000;
+    DocumentBrowser wbStats(limits);
+    MonitorFixture m(&wbStats);
+    const auto alpha = AddAccount(m.project, QStringLiteral("alpha"), 100, 5);
+    QSignalSpy redraws(&m.cycle, &RefreshCycle::salesDisplayUpdateDue);
 
-    cycle.StartRefresh();
+    QSignalSpy completions(&wbStats, &Browser::DocumentComplete);
+    m.cycle.StartRefresh();
     QTRY_COMPARE_WITH_TIMEOUT(silent.connections.size(), 1, kCycleTimeoutMs);
-    QTest::qWait(1500);
-    QVERIFY(cycle.refreshing());
-    QCOMPARE(cycle.AccountPosition(), 1);
+    QVERIFY(completions.wait(kCycleTimeoutMs));
+    QCOMPARE(completions.size(), 1);
+    QVERIFY(m.cycle.refreshing());
+    QCOMPARE(m.cycle.AccountPosition(), 1);
     QCOMPARE(redraws.count(), 0);
     QCOMPARE(alpha->LastPeriodSales(), 5.0);
 
@@ -177,10 +171,10 @@ void MonitorAgainstLocalService::pageThatNeverAnswersLeavesTheCycleWaitingUntilT
     ConnectionSettings::reset();
     InstallCatchAllMapping();
     m_service->installInConnectionSettings();
-    clock.advanceMinutes(30);
-    QTRY_VERIFY_WITH_TIMEOUT(!cycle.refreshing(), kCycleTimeoutMs);
+    m.clock.advanceMinutes(30);
+    QTRY_VERIFY_WITH_TIMEOUT(!m.cycle.refreshing(), kCycleTimeoutMs);
     QCOMPARE(alpha->LastPeriodSales(), 20.0);
-    QCOMPARE(cycle.TotalPeriodSales(), 20.0);
+    QCOMPARE(m.cycle.TotalPeriodSales(), 20.0);
     QCOMPARE(redraws.count(), 1);
 }
 
@@ -192,22 +186,18 @@ void MonitorAgainstLocalService::badFiguresOrDoubledMarkersLoseNothingStored()
     m_service->setAccount(serviceAccount("blank", "", "", ""));
     m_service->setAccount(serviceAccount("words", "pending", "n/a", "soon"));
 
-    TallivoxProject project;
-    RURedizizEdizire brand;
     DocumentBrowser wbStats;
-    ManualClock clock;
-    ScriptedPrompts prompts;
-    RefreshCycle cycle(project, brand, wbStats, clock, prompts);
-    const auto first = AddAccount(project, QStringLiteral("Daily Sales Snapshot"), 100, 30);
+    MonitorFixture m(&wbStats);
+    const auto first = AddAccount(m.project, QStringLiteral("Daily Sales Snapshot"), 100, 30);
     first->setLastDaySales(6);
-    const auto blank = AddAccount(project, QStringLiteral("blank"), 100, 44);
+    const auto blank = AddAccount(m.project, QStringLiteral("blank"), 100, 44);
     blank->setLastDaySales(4);
-    const auto words = AddAccount(project, QStringLiteral("words"), 100, 55);
+    const auto words = AddAccount(m.project, QStringLiteral("words"), 100, 55);
     words->setLastDaySales(5);
 
-    cycle.StartRefresh();
-    QTRY_VERIFY_WITH_TIMEOUT(!cycle.refreshing(), kCycleTimeoutMs);
-    QVERIFY(prompts.messages().isEmpty());
+    m.cycle.StartRefresh();
+    QTRY_VERIFY_WITH_TIMEOUT(!m.cycle.refreshing(), kCycleTimeoutMs);
+    QVERIFY(m.prompts.messages().isEmpty());
     // The pay-period marker came once and reads; today's first marker is the nickname's, whose cut holds no figure.
     QCOMPARE(first->LastPeriodSales(), 31.0);
     QCOMPARE(first->LastDaySales(), 6.0);
@@ -215,29 +205,25 @@ void MonitorAgainstLocalService::badFiguresOrDoubledMarkersLoseNothingStored()
     QCOMPARE(blank->LastDaySales(), 4.0);
     QCOMPARE(words->LastPeriodSales(), 55.0);
     QCOMPARE(words->LastDaySales(), 5.0);
-    QCOMPARE(cycle.TotalPeriodSales(), 31.0);
-    QCOMPARE(cycle.TotalDaySales(), 0.0);
-    QCOMPARE(cycle.ServiceHour(), qint16(1));
-    QCOMPARE(cycle.AccountPosition(), 4);
+    QCOMPARE(m.cycle.TotalPeriodSales(), 31.0);
+    QCOMPARE(m.cycle.TotalDaySales(), 0.0);
+    QCOMPARE(m.cycle.ServiceHour(), qint16(1));
+    QCOMPARE(m.cycle.AccountPosition(), 4);
 }
 
 void MonitorAgainstLocalService::quotedAttributesStillMatchTheMarkers()
 {
     m_service->setQuotedMarkup(true);
     m_service->setAccount(serviceAccount("alpha", "$2,000.00", "$75.25", "23:59:00 PST"));
-    TallivoxProject project;
-    RURedizizEdizire brand;
     DocumentBrowser wbStats;
-    ManualClock clock;
-    ScriptedPrompts prompts;
-    RefreshCycle cycle(project, brand, wbStats, clock, prompts);
-    const auto alpha = AddAccount(project, QStringLiteral("alpha"));
+    MonitorFixture m(&wbStats);
+    const auto alpha = AddAccount(m.project, QStringLiteral("alpha"));
 
-    cycle.StartRefresh();
-    QTRY_VERIFY_WITH_TIMEOUT(!cycle.refreshing(), kCycleTimeoutMs);
+    m.cycle.StartRefresh();
+    QTRY_VERIFY_WITH_TIMEOUT(!m.cycle.refreshing(), kCycleTimeoutMs);
     QCOMPARE(alpha->LastPeriodSales(), 2000.0);
     QCOMPARE(alpha->LastDaySales(), 75.25);
-    QCOMPARE(cycle.ServiceHour(), qint16(23));
+    QCOMPARE(m.cycle.ServiceHour(), qint16(23));
 }
 
 QTEST_GUILESS_MAIN(MonitorAgainstLocalService)

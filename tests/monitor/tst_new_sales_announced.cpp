@@ -4,14 +4,11 @@
 
 #include "AccountFixtures.h"
 #include "Loopback.h"
-#include "ManualClock.h"
 #include "MarketplaceService.h"
-#include "ScriptedPrompts.h"
+#include "MonitorFixture.h"
+#include "ProcessSettings.h"
 #include "SmtpTestServer.h"
-#include "brand/RURedizizEdizire.h"
 #include "model/CBAccount.h"
-#include "model/TallivoxProject.h"
-#include "monitor/RefreshCycle.h"
 #include "monitor/SaleNotifications.h"
 #include "platform/ConnectionSettings.h"
 #include "platform/SaleSound.h"
@@ -46,6 +43,7 @@ class tst_NewSalesAnnounced : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup() { ResetProcessSettings(); }
     void eachNewSaleGetsItsSoundAndItsAccountsMail_data();
     void eachNewSaleGetsItsSoundAndItsAccountsMail();
 };
@@ -77,29 +75,25 @@ void tst_NewSalesAnnounced::eachNewSaleGetsItsSoundAndItsAccountsMail()
     service.setAccount(serviceAccount(QStringLiteral("gamma"), QStringLiteral("$100.00"), QStringLiteral("$1.00")));
     service.setAccount(serviceAccount(QStringLiteral("delta"), QStringLiteral("$50.00"), QStringLiteral("$5.00")));
 
-    TallivoxProject project;
-    project.setPlaySound(playSound);
-    project.setEnableEmail(true);
-    project.setSMTPHost(QLatin1String(SmtpTestServer::kHost));
-    project.setSMTPBody(QStringLiteral("Sales Watch <watch@x.y>"));
-    // The mail carries the page's own figure, whatever the user's share of it.
-    AddAccount(project, QStringLiteral("alpha"), 50, 0, QStringLiteral("a@x.y, b@x.y"));
-    AddAccount(project, QStringLiteral("beta"), 100, 0, QStringLiteral("\"Doe, Bob\" <b@x.y>; c@x.y"));
-    AddAccount(project, QStringLiteral("gamma"), 100, 0, QStringLiteral("nobody"));
-    AddAccount(project, QStringLiteral("delta"), 100, 50, QStringLiteral("d@x.y"));
-
-    RURedizizEdizire brand;
     DocumentBrowser wbStats;
-    ManualClock clock;
-    ScriptedPrompts prompts;
-    RefreshCycle cycle(project, brand, wbStats, clock, prompts);
+    MonitorFixture m(&wbStats);
+    m.project.setPlaySound(playSound);
+    m.project.setEnableEmail(true);
+    m.project.setSMTPHost(QLatin1String(SmtpTestServer::kHost));
+    m.project.setSMTPBody(QStringLiteral("Sales Watch <watch@x.y>"));
+    // The mail carries the page's own figure, whatever the user's share of it.
+    AddAccount(m.project, QStringLiteral("alpha"), 50, 0, QStringLiteral("a@x.y, b@x.y"));
+    AddAccount(m.project, QStringLiteral("beta"), 100, 0, QStringLiteral("\"Doe, Bob\" <b@x.y>; c@x.y"));
+    AddAccount(m.project, QStringLiteral("gamma"), 100, 0, QStringLiteral("nobody"));
+    AddAccount(m.project, QStringLiteral("delta"), 100, 50, QStringLiteral("d@x.y"));
+
     RecordingSaleSound sound;
-    SaleNotifications notifications(project, sound);
-    notifications.followCycle(cycle);
+    SaleNotifications notifications(m.project, sound);
+    notifications.followCycle(m.cycle);
     QSignalSpy mailsDone(&notifications, &SaleNotifications::notificationEmailFinished);
 
-    cycle.StartRefresh();
-    QTRY_VERIFY_WITH_TIMEOUT(!cycle.refreshing(), 20000);
+    m.cycle.StartRefresh();
+    QTRY_VERIFY_WITH_TIMEOUT(!m.cycle.refreshing(), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(mailsDone.size(), 2, 15000);
 
     // Three accounts show a new sale (delta's figure has not grown): three sounds when the sound is on.
@@ -120,7 +114,7 @@ void tst_NewSalesAnnounced::eachNewSaleGetsItsSoundAndItsAccountsMail()
              (QStringList{QStringLiteral("a@x.y"), QStringLiteral("b@x.y")}));
     QCOMPARE(recipientsByBody.value(QStringLiteral("Daily Sales: $20.00\r\n")),
              (QStringList{QStringLiteral("b@x.y"), QStringLiteral("c@x.y")}));
-    QVERIFY(prompts.messages().isEmpty());
+    QVERIFY(m.prompts.messages().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_NewSalesAnnounced)

@@ -1,10 +1,7 @@
 #include "AccountFixtures.h"
 #include "FixtureDocument.h"
-#include "ManualClock.h"
-#include "RecordingBrowser.h"
-#include "ScriptedPrompts.h"
+#include "MonitorFixture.h"
 
-#include "brand/RURedizizEdizire.h"
 #include "brand/WindowTitle.h"
 #include "model/CBAccount.h"
 #include "model/CBAccounts.h"
@@ -18,18 +15,12 @@ namespace {
 
 const QString kSignIn = QStringLiteral("http://www.clickbank.com/login.htm");
 
-struct Monitor {
+struct Monitor : MonitorFixture {
     Monitor()
     {
         brand.setProgramName(QStringLiteral("Sales Watch"));
         brand.setCompanyName(QStringLiteral("Example Ltd"));
     }
-    TallivoxProject project;
-    RURedizizEdizire brand;
-    RecordingBrowser wbStats;
-    ManualClock clock;
-    ScriptedPrompts prompts;
-    RefreshCycle cycle{project, brand, wbStats, clock, prompts};
 
     void readAccountPage(const QString& payPeriod, const QString& today)
     {

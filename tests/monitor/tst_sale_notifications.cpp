@@ -202,11 +202,16 @@ void tst_SaleNotifications::addressesWithoutAtSignCreateNoSenderAndNoConnection(
     // A later account's mail is the only one the server ever hears of.
     notifications.SendNotificationEmail(account(QStringLiteral("b@x.y")), QStringLiteral("$2.00"));
     QVERIFY(finished.wait(10000));
-    QTest::qWait(200);
     QCOMPARE(finished.size(), 1);
-    QCOMPARE(server.events(QStringLiteral("connect")).size(), 1);
-    QCOMPARE(server.messages().size(), 1);
+    // A third mail as the barrier: by the time it has arrived, a connection for the first would have been made.
+    notifications.SendNotificationEmail(account(QStringLiteral("last@x.y")), QStringLiteral("$3.00"));
+    QVERIFY(finished.wait(10000));
+    QVERIFY(server.waitForMessages(2));
+    QCOMPARE(finished.size(), 2);
+    QCOMPARE(server.events(QStringLiteral("connect")).size(), 2);
+    QCOMPARE(server.messages().size(), 2);
     QCOMPARE(recipientsOf(server.messages().first()), QStringList{QStringLiteral("b@x.y")});
+    QCOMPARE(recipientsOf(server.messages().last()), QStringList{QStringLiteral("last@x.y")});
 }
 
 void tst_SaleNotifications::emptyUserSendsWithoutAuthWhateverThePassword()

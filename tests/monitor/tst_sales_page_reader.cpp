@@ -1,15 +1,10 @@
 #include "AccountFixtures.h"
 #include "FixtureDocument.h"
-#include "ManualClock.h"
-#include "RecordingBrowser.h"
-#include "ScriptedPrompts.h"
+#include "MonitorFixture.h"
 
-#include "brand/RURedizizEdizire.h"
 #include "brand/WindowTitle.h"
 #include "model/CBAccount.h"
 #include "model/CBAccounts.h"
-#include "model/TallivoxProject.h"
-#include "monitor/RefreshCycle.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -36,16 +31,6 @@ public:
         return Answer::Ok;
     }
     QString askText(const Input&) override { return {}; }
-};
-
-// The main window's parts that the reader works with.
-struct Monitor {
-    TallivoxProject project;
-    RURedizizEdizire brand;
-    RecordingBrowser wbStats;
-    ManualClock clock;
-    ScriptedPrompts prompts;
-    RefreshCycle cycle{project, brand, wbStats, clock, prompts};
 };
 
 } // namespace
@@ -120,7 +105,7 @@ void SalesPageReader::newSaleIsAnIncreaseOverTheStoredFigure()
     QFETCH(bool, mail);
     QFETCH(double, storedAfter);
 
-    Monitor m;
+    MonitorFixture m;
     m.project.setPlaySound(playSound);
     m.project.setEnableEmail(enableEmail);
     const auto account = AddAccount(m.project, QStringLiteral("alpha"), 100, stored, emails);
@@ -145,7 +130,7 @@ void SalesPageReader::newSaleIsAnIncreaseOverTheStoredFigure()
 
 void SalesPageReader::smallerFigureStartsAPeriodSoTheNextIncreaseIsASale()
 {
-    Monitor m;
+    MonitorFixture m;
     const auto account = AddAccount(m.project, QStringLiteral("alpha"), 100, 500);
     QSignalSpy sounds(&m.cycle, &RefreshCycle::saleSoundDue);
     for (const char* figure : {"$20.00", "$20.00", "$20.01"}) {
@@ -161,7 +146,7 @@ void SalesPageReader::smallerFigureStartsAPeriodSoTheNextIncreaseIsASale()
 
 void SalesPageReader::totalsTakeTheUsersShareWhileStoredFiguresAreWhole()
 {
-    Monitor m;
+    MonitorFixture m;
     const auto half = AddAccount(m.project, QStringLiteral("half"), 50, 200);
     const auto whole = AddAccount(m.project, QStringLiteral("whole"), 100, 0);
     QSignalSpy sounds(&m.cycle, &RefreshCycle::saleSoundDue);
@@ -186,7 +171,7 @@ void SalesPageReader::totalsTakeTheUsersShareWhileStoredFiguresAreWhole()
 
 void SalesPageReader::mailCarriesTodaysTextAsCut()
 {
-    Monitor m;
+    MonitorFixture m;
     m.project.setEnableEmail(true);
     AddAccount(m.project, QStringLiteral("first"), 100, 0);
     AddAccount(m.project, QStringLiteral("second"), 25, 0, QStringLiteral("a@example.org, b@example.org"));
@@ -215,7 +200,7 @@ void SalesPageReader::serviceHourFromTheClockCell()
 {
     QFETCH(QString, clock);
     QFETCH(int, hour);
-    Monitor m;
+    MonitorFixture m;
     AddAccount(m.project, QStringLiteral("alpha"));
     QCOMPARE(m.cycle.ServiceHour(), qint16(0));
     m.cycle.StartRefresh();
@@ -226,7 +211,7 @@ void SalesPageReader::serviceHourFromTheClockCell()
 
 void SalesPageReader::missingMarkersLoseNothingStored()
 {
-    Monitor m;
+    MonitorFixture m;
     const auto account = AddAccount(m.project, QStringLiteral("alpha"), 100, 321.5);
     account->setLastDaySales(12.25);
     AddAccount(m.project, QStringLiteral("beta"));
@@ -255,7 +240,7 @@ void SalesPageReader::missingMarkersLoseNothingStored()
 
 void SalesPageReader::doubledMarkersReadTheFirst()
 {
-    Monitor m;
+    MonitorFixture m;
     const auto account = AddAccount(m.project, QStringLiteral("alpha"));
     m.cycle.StartRefresh();
     const FixtureDocument first = FixtureDocument::accountPage("$7.00", "$3.00", "5:00");
@@ -269,7 +254,7 @@ void SalesPageReader::doubledMarkersReadTheFirst()
 
 void SalesPageReader::signInFormGetsTheAccountsCredentialsAndItsButtonClicked()
 {
-    Monitor m;
+    MonitorFixture m;
     AddAccount(m.project, QStringLiteral("alpha"));
     AddAccount(m.project, QStringLiteral("beta"));
     m.cycle.StartRefresh();
@@ -295,7 +280,7 @@ void SalesPageReader::credentialsGoOnlyToTheSecureServicePage_data()
 void SalesPageReader::credentialsGoOnlyToTheSecureServicePage()
 {
     QFETCH(QString, url);
-    Monitor m;
+    MonitorFixture m;
     AddAccount(m.project, QStringLiteral("alpha"));
     m.cycle.StartRefresh();
     FixtureDocument signIn = FixtureDocument::signInPage(url);
@@ -308,7 +293,7 @@ void SalesPageReader::credentialsGoOnlyToTheSecureServicePage()
 
 void SalesPageReader::refusedLastAccountEndsTheCycleWithoutRedraw()
 {
-    Monitor m;
+    MonitorFixture m;
     const auto account = AddAccount(m.project, QStringLiteral("Main Store"), 100, 75);
     account->setLastDaySales(5);
     QSignalSpy redraws(&m.cycle, &RefreshCycle::salesDisplayUpdateDue);
@@ -338,7 +323,7 @@ void SalesPageReader::refusedLastAccountEndsTheCycleWithoutRedraw()
 
 void SalesPageReader::refusedFirstOfTwoNamesItAndReadsTheSecond()
 {
-    Monitor m;
+    MonitorFixture m;
     const auto first = AddAccount(m.project, QStringLiteral("first"), 100, 10);
     const auto second = AddAccount(m.project, QStringLiteral("second"));
     m.cycle.StartRefresh();
@@ -360,7 +345,7 @@ void SalesPageReader::refusedFirstOfTwoNamesItAndReadsTheSecond()
 
 void SalesPageReader::shortAddressIsIgnoredEvenWithTheRefusalText()
 {
-    Monitor m;
+    MonitorFixture m;
     AddAccount(m.project, QStringLiteral("alpha"));
     m.cycle.StartRefresh();
     FixtureDocument shortAddress(QStringLiteral("about:"), *FixtureDocument::refusalPage().bodyMarkup());
@@ -375,7 +360,7 @@ void SalesPageReader::shortAddressIsIgnoredEvenWithTheRefusalText()
 
 void SalesPageReader::refusalAfterTheCycleEndedShowsNoMessage()
 {
-    Monitor m;
+    MonitorFixture m;
     AddAccount(m.project, QStringLiteral("alpha"));
     m.cycle.StartRefresh();
     FixtureDocument page = FixtureDocument::accountPage("$1.00", "$1.00", "1:00");
@@ -390,54 +375,46 @@ void SalesPageReader::refusalAfterTheCycleEndedShowsNoMessage()
 
 void SalesPageReader::refreshStartedWhileTheRefusalBoxIsOpenIsNotAdvanced()
 {
-    TallivoxProject project;
-    RURedizizEdizire brand;
-    RecordingBrowser wbStats;
-    ManualClock clock;
     PromptsWithNestedEvents prompts;
-    RefreshCycle cycle(project, brand, wbStats, clock, prompts);
-    project.setCheckInterval(1);
-    AddAccount(project, QStringLiteral("first"));
-    AddAccount(project, QStringLiteral("second"));
-    AddAccount(project, QStringLiteral("third"));
+    MonitorFixture m(nullptr, &prompts);
+    m.project.setCheckInterval(1);
+    AddAccount(m.project, QStringLiteral("first"));
+    AddAccount(m.project, QStringLiteral("second"));
+    AddAccount(m.project, QStringLiteral("third"));
 
-    cycle.StartRefresh();
+    m.cycle.StartRefresh();
     // While the box is open, a tick starts a new refresh and its first account page is read.
     prompts.whileOpen = [&] {
-        clock.advanceMinutes(1);
+        m.clock.advanceMinutes(1);
         FixtureDocument page = FixtureDocument::accountPage("$5.00", "$1.00", "2:00");
-        wbStats.complete(page);
+        m.wbStats.complete(page);
     };
     FixtureDocument refused = FixtureDocument::refusalPage();
-    wbStats.complete(refused);
+    m.wbStats.complete(refused);
 
     QCOMPARE(prompts.messages.size(), 1);
     // The new cycle read its first account and moved to the second; the old refusal advanced nothing.
-    QCOMPARE(cycle.AccountPosition(), 2);
-    QCOMPARE(cycle.TotalPeriodSales(), 5.0);
-    QVERIFY(cycle.refreshing());
-    QCOMPARE(wbStats.navigations().size(), 3);
+    QCOMPARE(m.cycle.AccountPosition(), 2);
+    QCOMPARE(m.cycle.TotalPeriodSales(), 5.0);
+    QVERIFY(m.cycle.refreshing());
+    QCOMPARE(m.wbStats.navigations().size(), 3);
 }
 
 void SalesPageReader::secondDocumentOfARefusedPageShowsNoSecondBox()
 {
-    TallivoxProject project;
-    RURedizizEdizire brand;
-    RecordingBrowser wbStats;
-    ManualClock clock;
     PromptsWithNestedEvents prompts;
-    RefreshCycle cycle(project, brand, wbStats, clock, prompts);
-    AddAccount(project, QStringLiteral("first"));
-    AddAccount(project, QStringLiteral("second"));
-    AddAccount(project, QStringLiteral("third"));
+    MonitorFixture m(nullptr, &prompts);
+    AddAccount(m.project, QStringLiteral("first"));
+    AddAccount(m.project, QStringLiteral("second"));
+    AddAccount(m.project, QStringLiteral("third"));
 
-    cycle.StartRefresh();
+    m.cycle.StartRefresh();
     FixtureDocument refused = FixtureDocument::refusalPage();
-    prompts.whileOpen = [&] { wbStats.complete(refused); };
-    wbStats.complete(refused);
+    prompts.whileOpen = [&] { m.wbStats.complete(refused); };
+    m.wbStats.complete(refused);
     QCOMPARE(prompts.messages.size(), 1);
-    QCOMPARE(cycle.AccountPosition(), 2);
-    QCOMPARE(wbStats.navigations().size(), 2);
+    QCOMPARE(m.cycle.AccountPosition(), 2);
+    QCOMPARE(m.wbStats.navigations().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(SalesPageReader)

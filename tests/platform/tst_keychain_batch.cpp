@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <map>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -14,6 +15,8 @@ class ScheduledKeychain final : public Keychain {
 public:
     std::map<QString, int> delayMs; // no entry: never answers
     std::map<QString, QString> secrets;
+    // Answers handed to their callbacks so far.
+    int delivered = 0;
 
     void ReadSecret(const QString& key, Callback done) override
     {
@@ -38,7 +41,10 @@ private:
     {
         const auto delay = delayMs.find(key);
         if (delay != delayMs.end()) {
-            QTimer::singleShot(delay->second, [done, result] { done(result); });
+            QTimer::singleShot(delay->second, [this, done, result] {
+                done(result);
+                ++delivered;
+            });
         }
     }
 };
@@ -89,20 +95,27 @@ void KeychainBatchTest::answerAfterTheDeadlineChangesNothing()
 {
     ScheduledKeychain keychain;
     keychain.secrets[QStringLiteral("late")] = QStringLiteral("too late");
-    keychain.delayMs = {{QStringLiteral("late"), 500}};
+    keychain.delayMs = {{QStringLiteral("late"), 300}};
     {
         KeychainBatch batch(keychain);
         const int late = batch.Read(QStringLiteral("late"));
         QVERIFY(!batch.WaitForAll(50ms));
-        QTest::qWait(800);
+        QVERIFY(QTest::qWaitFor([&] { return keychain.delivered == 1; }, 10000));
         QCOMPARE(batch.Result(late).status, KeychainStatus::Failed);
         QVERIFY(batch.Result(late).secret.isEmpty());
     }
-    // And one that arrives after the batch is gone lands nowhere.
-    KeychainBatch shortLived(keychain);
-    shortLived.Read(QStringLiteral("late"));
-    QVERIFY(!shortLived.WaitForAll(10ms));
-    QTest::qWait(800);
+    // One that arrives after its batch is gone lands nowhere: not in the batch that took its place either, whose
+    // first operation never answers.
+    std::optional<KeychainBatch> shortLived(std::in_place, keychain);
+    shortLived->Read(QStringLiteral("late"));
+    QVERIFY(!shortLived->WaitForAll(10ms));
+    shortLived.reset();
+    KeychainBatch next(keychain);
+    const int silent = next.Read(QStringLiteral("silent"));
+    QVERIFY(QTest::qWaitFor([&] { return keychain.delivered == 2; }, 10000));
+    QVERIFY(!next.WaitForAll(10ms));
+    QCOMPARE(next.Result(silent).status, KeychainStatus::Failed);
+    QVERIFY(next.Result(silent).secret.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(KeychainBatchTest)

@@ -2,7 +2,12 @@
 
 #include <QTest>
 
-CompletionRecorder::CompletionRecorder(Browser& browser)
+#include <utility>
+
+// A page of the local service that no test otherwise loads; it completes as an ordinary "Not Found" document.
+const QString CompletionRecorder::kSentinelUrl = QStringLiteral("https://www.clickbank.com/sentinel.htm");
+
+CompletionRecorder::CompletionRecorder(Browser& browser) : m_browser(browser)
 {
     connect(
         &browser, &Browser::DocumentComplete, this,
@@ -37,4 +42,27 @@ int CompletionRecorder::waitForUrl(const QString& part, int timeoutMs)
         },
         timeoutMs);
     return seen ? found : -1;
+}
+
+bool CompletionRecorder::nothingElseBefore(const QString& sentinelUrl, int timeoutMs)
+{
+    const qsizetype before = completions.size();
+    const std::function<void(HtmlDocument&)> kept = std::exchange(handler, nullptr);
+    const quint64 sentinel = m_browser.Navigate(sentinelUrl);
+    const bool arrived = QTest::qWaitFor(
+        [&] {
+            for (qsizetype i = before; i < completions.size(); ++i) {
+                if (completions[i].navigationId == sentinel) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    handler = kept;
+    if (!arrived || completions.size() <= before || completions[before].navigationId != sentinel) {
+        return false;
+    }
+    completions.remove(before);
+    return true;
 }

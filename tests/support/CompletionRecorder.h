@@ -24,6 +24,16 @@ public:
     // Waits for the first completion whose address contains `part`; its index, or -1.
     int waitForUrl(const QString& part, int timeoutMs = 10000);
 
+    // A barrier instead of a pause: sends the browser to `sentinelUrl` and waits for that page. True when it is the
+    // next document to complete, so that nothing else completed in between; the sentinel's completion is not kept.
+    // A page that the service answers only after a delay makes the barrier later in time.
+    bool nothingElseBefore(const QString& sentinelUrl, int timeoutMs = 10000);
+
+    static const QString kSentinelUrl;
+
     QList<Completion> completions;
     std::function<void(HtmlDocument&)> handler;
+
+private:
+    Browser& m_browser;
 };

@@ -1,12 +1,11 @@
 #include "MainWindowFixture.h"
 
+#include "AccountFixtures.h"
 #include "FixtureDocument.h"
+#include "TestFiles.h"
 
 #include "base/AppFolder.h"
 #include "model/CBAccount.h"
-#include "model/CBAccounts.h"
-
-#include <QFile>
 
 namespace {
 
@@ -19,8 +18,7 @@ QString AssetPath(const char* fileName)
 
 QByteArray ShippedIcon(const char* fileName)
 {
-    QFile file(AssetPath(fileName));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return readFile(AssetPath(fileName));
 }
 
 void UseTemporaryDataFolder()
@@ -37,14 +35,7 @@ MainWindowFixture::MainWindowFixture(bool trayAvailable) : brand(AssetPath("defa
 
 void MainWindowFixture::addAccount(const QString& nick, double percentage, double lastDaySales, double lastPeriodSales)
 {
-    auto account = std::make_shared<CBAccount>();
-    account->setAccountNick(nick);
-    account->setAccountLogin(nick + QStringLiteral("-login"));
-    account->setAccountPassword(nick + QStringLiteral("-pw"));
-    account->setAccountPercentage(percentage);
-    account->setLastDaySales(lastDaySales);
-    account->setLastPeriodSales(lastPeriodSales);
-    project.Accounts().Add(account);
+    AddAccount(project, nick, percentage, lastPeriodSales)->setLastDaySales(lastDaySales);
 }
 
 frmMain& MainWindowFixture::window()

@@ -1,23 +1,25 @@
 // The sale sound on Qt Multimedia: every sale gets a sound of its own, and a file that is missing or unplayable
-// gives silence without a word. The test machine may have no audio device, which must be silent as well.
+// gives silence without a word. The test runs with a sound server of its own whose only output is a null sink
+// (tests/support/sound/private-sound-server.sh), so that a sale's sound is really played.
 
+#include "TestFiles.h"
 #include "ui/QtSaleSound.h"
 
 #include <QApplication>
 #include <QAudioDevice>
-#include <QFile>
 #include <QMediaDevices>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSoundEffect>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
 namespace {
 
-// A short PCM WAV: 0.2 s of silence, 8 kHz, 16 bit, mono.
-QByteArray silentWav()
+// A PCM WAV of silence, 8 kHz, 16 bit, mono.
+QByteArray silentWav(quint32 samples = 1600)
 {
-    const quint32 samples = 1600;
     const quint32 dataBytes = samples * 2;
     QByteArray wav;
     auto put32 = [&](quint32 value) {
@@ -42,13 +44,27 @@ QByteArray silentWav()
     return wav;
 }
 
+// The streams the sound server is playing now, one line each.
+QStringList sinkInputs()
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"),
+                {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+    if (!pactl.waitForFinished(10000) || pactl.exitCode() != 0) {
+        return {QStringLiteral("pactl failed")};
+    }
+    return QString::fromLocal8Bit(pactl.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 } // namespace
 
 class tst_SaleSound : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void missingFilePlaysNothingAndSaysNothing();
+    void saleSoundIsPlayedOnTheSoundServer();
     void twoSalesStartTwoSounds();
     void unplayableFileEndsInSilence();
 
@@ -60,11 +76,15 @@ private:
 
 QString tst_SaleSound::writeFile(const QString& name, const QByteArray& content)
 {
-    QFile file(m_dir.filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
-        return QString();
-    }
-    return file.fileName();
+    const QString fileName = m_dir.filePath(name);
+    ::writeFile(fileName, content);
+    return fileName;
+}
+
+void tst_SaleSound::initTestCase()
+{
+    QVERIFY2(!QMediaDevices::defaultAudioOutput().isNull(),
+             "no audio output: the test runs under tests/support/sound/private-sound-server.sh");
 }
 
 void tst_SaleSound::missingFilePlaysNothingAndSaysNothing()
@@ -76,6 +96,21 @@ void tst_SaleSound::missingFilePlaysNothingAndSaysNothing()
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
+void tst_SaleSound::saleSoundIsPlayedOnTheSoundServer()
+{
+    const QString wav = writeFile(QStringLiteral("long.wav"), silentWav(16000));
+    QVERIFY(sinkInputs().isEmpty());
+    QtSaleSound sound;
+    sound.play(wav);
+    QCOMPARE(sound.pendingSounds(), 1);
+    auto* const effect = sound.findChild<QSoundEffect*>();
+    QVERIFY(effect != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(effect->isPlaying(), 10000);
+    // The server plays it: a stream of this program on the null sink.
+    QTRY_COMPARE_WITH_TIMEOUT(sinkInputs().size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(sound.pendingSounds(), 0, 30000);
+}
+
 void tst_SaleSound::twoSalesStartTwoSounds()
 {
     const QString wav = writeFile(QStringLiteral("cha-ching.wav"), silentWav());
@@ -83,9 +118,8 @@ void tst_SaleSound::twoSalesStartTwoSounds()
     QtSaleSound sound;
     sound.play(wav);
     sound.play(wav);
-    // Each sale has its own effect, so the second does not cut the first short. A machine without an audio
-    // device (a test machine, as a rule) plays nothing at all.
-    QCOMPARE(sound.pendingSounds(), QMediaDevices::defaultAudioOutput().isNull() ? 0 : 2);
+    // Each sale has its own effect, so the second does not cut the first short.
+    QCOMPARE(sound.pendingSounds(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(sound.pendingSounds(), 0, 30000);
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }

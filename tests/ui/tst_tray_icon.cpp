@@ -1,3 +1,4 @@
+#include "EventBarrier.h"
 #include "MainWindowFixture.h"
 
 #include "ui/QtTrayIcon.h"
@@ -217,7 +218,8 @@ void TrayIconTest::withoutATrayMinimisingKeepsATaskBarWindow()
     frmMain& window = f.window();
     window.Load();
     ShowAndMinimise(window);
-    QTest::qWait(50);
+    // The window hides into a tray a moment after the state change, if at all: that moment has passed.
+    QVERIFY(PostedWorkDone());
     QVERIFY(window.isVisible());
     QVERIFY(window.isMinimized());
     QVERIFY(f.tray.calls().isEmpty());
@@ -257,7 +259,7 @@ void TrayIconTest::offscreenDesktopHasNoTray()
     window->Load();
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
     ShowAndMinimise(*window);
-    QTest::qWait(50);
+    QVERIFY(PostedWorkDone());
     QVERIFY(window->isVisible());
     QVERIFY(window->isMinimized());
     QVERIFY(!window->inTray());

@@ -284,3 +284,9 @@ bool MailSender::FinishPendingSends(std::chrono::milliseconds grace)
     waitUntilIdle(QDeadlineTimer(kCancelWaitMs));
     return pending.running == 0;
 }
+
+void MailSender::resumeSends()
+{
+    QMutexLocker lock(&pendingSends().mutex);
+    pendingSends().cancelled = false;
+}

@@ -58,6 +58,8 @@ public:
     // briefly for their threads, so that none is left running while the program tears down. Sends started later
     // are stopped at once. True when none is left.
     static bool FinishPendingSends(std::chrono::milliseconds grace);
+    // Lets sends go out again after FinishPendingSends: the program ends after it, a test program goes on.
+    static void resumeSends();
 
 signals:
     void sendFinished(const MailResult& result);

@@ -2,6 +2,7 @@
 // rules, recipients, time-outs, and the message as it goes over the wire.
 
 #include "Loopback.h"
+#include "ProcessSettings.h"
 #include "SmtpTestServer.h"
 #include "platform/ConnectionSettings.h"
 #include "platform/mail/MailMessage.h"
@@ -60,6 +61,8 @@ class tst_MailSender : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup();
+
     void recipientsSplitIntoEnvelopeAddresses_data();
     void recipientsSplitIntoEnvelopeAddresses();
     void envelopeSenderIsTheAddressInAngleBrackets_data();
@@ -76,6 +79,12 @@ private slots:
     void silentServerGivesUpAtTheTimeoutWhileTheUiThreadRuns();
     void shutdownLetsSendsEndThenStopsTheRest();
 };
+
+void tst_MailSender::cleanup()
+{
+    ResetProcessSettings();
+    MailSender::resumeSends();
+}
 
 void tst_MailSender::recipientsSplitIntoEnvelopeAddresses_data()
 {
@@ -336,7 +345,6 @@ void tst_MailSender::silentServerGivesUpAtTheTimeoutWhileTheUiThreadRuns()
     QVERIFY2(ticks >= elapsed / 20 / 2, qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
 }
 
-// Runs last: after shutdown no send goes out any more.
 void tst_MailSender::shutdownLetsSendsEndThenStopsTheRest()
 {
     SmtpTestServer server;
@@ -368,6 +376,16 @@ void tst_MailSender::shutdownLetsSendsEndThenStopsTheRest()
     const MailResult stopped = stuckFinished.first().first().value<MailResult>();
     QVERIFY(!stopped.sent);
     QVERIFY(!stopped.timedOut);
+
+    // After shutdown a new send is stopped at once, and never reaches the server.
+    MailSender late;
+    late.setServerName(host());
+    QSignalSpy lateFinished(&late, &MailSender::sendFinished);
+    late.SendMessage(QStringLiteral("Shop <shop@x.y>"), QStringLiteral("c@x.y"), QStringLiteral("S"),
+                     QStringLiteral("B"), host());
+    QVERIFY(lateFinished.wait(5000));
+    QVERIFY(!lateFinished.first().first().value<MailResult>().sent);
+    QCOMPARE(server.messages().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_MailSender)

@@ -3,8 +3,10 @@
 // loading pages afterwards.
 
 #include "CompletionRecorder.h"
+#include "EventBarrier.h"
 #include "Loopback.h"
 #include "MarketplaceService.h"
+#include "ProcessSettings.h"
 
 #include "platform/ConnectionSettings.h"
 #include "platform/web/DocumentBrowser.h"
@@ -18,11 +20,17 @@ class DocumentBrowserBadInputTest : public QObject {
 private slots:
     void initTestCase()
     {
-        InstallCatchAllMapping();
         QString error;
         QVERIFY2(m_service.start(&error), qPrintable(error));
+    }
+
+    void init()
+    {
+        InstallCatchAllMapping();
         m_service.installInConnectionSettings();
     }
+
+    void cleanup() { ResetProcessSettings(); }
 
     void badAnswersCompleteAsErrorDocuments_data()
     {
@@ -72,7 +80,7 @@ private slots:
         browser.Navigate(QStringLiteral("https://www.clickbank.com/login.htm"));
         QVERIFY(recorder.waitForCount(2, 10000));
         QCOMPARE(recorder.completions[1].url, QStringLiteral("https://www.clickbank.com/login.htm"));
-        QTest::qWait(50);
+        QVERIFY(recorder.nothingElseBefore(CompletionRecorder::kSentinelUrl));
         QCOMPARE(recorder.completions.size(), 2);
     }
 
@@ -94,7 +102,8 @@ private slots:
             browser->Navigate(QStringLiteral("https://www.clickbank.com/huge.htm"));
             QTest::qWait(20 * i);
             browser.reset();
-            QTest::qWait(20);
+            // Whatever the load had posted before the browser went is delivered, or dropped, by now.
+            QVERIFY(PostedWorkDone());
             QVERIFY(recorder.completions.isEmpty());
         }
     }

@@ -3,7 +3,6 @@
 #include "model/TallivoxProject.h"
 #include "model/TextEncoding.h"
 
-#include <QFile>
 #include <QStringList>
 
 // An older project file for the program to start with: account passwords encoded, the SMTP password plain, as a
@@ -14,9 +13,9 @@ inline const QStringList kPasswords = {QStringLiteral("Secret-One"), QStringLite
                                        QStringLiteral("odd7pw!")};
 inline const QString kSmtpPassword = QStringLiteral("smtp-Secret-9");
 
-inline bool WriteOlderProjectFile(const QString& fileName)
+// Three accounts with the passwords above, and an SMTP user with the SMTP password.
+inline void FillProject(TallivoxProject& project)
 {
-    TallivoxProject project;
     for (int i = 0; i < kPasswords.size(); ++i) {
         auto account = std::make_shared<CBAccount>();
         account->setAccountNick(QStringLiteral("nick%1").arg(i + 1));
@@ -27,13 +26,13 @@ inline bool WriteOlderProjectFile(const QString& fileName)
     }
     project.setSMTPUser(QStringLiteral("mailer"));
     project.setSMTPPW(kSmtpPassword);
-    return project.SaveToXML(fileName);
 }
 
-inline QByteArray ReadBytes(const QString& fileName)
+inline bool WriteOlderProjectFile(const QString& fileName)
 {
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    TallivoxProject project;
+    FillProject(project);
+    return project.SaveToXML(fileName);
 }
 
 // Neither any of the passwords nor its encoded form in the bytes.

@@ -1,0 +1,10 @@
+#include "ProcessSettings.h"
+
+#include "base/AppFolder.h"
+#include "platform/ConnectionSettings.h"
+
+void ResetProcessSettings()
+{
+    ConnectionSettings::reset();
+    SetAppFolderOverride(QString());
+}
