@@ -5,6 +5,7 @@
 #include "model/CBAccounts.h"
 #include "model/TallivoxProject.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <csignal>
@@ -61,6 +62,14 @@ void ProgramEndToEnd::firstRefreshReadsEveryAccountAndTheCloseSavesTheFigures()
             account->setAccountPercentage(100);
             project.Accounts().Add(account);
         }
+        // Last, an account that the service refuses: its sign-in shows that the third page has been read.
+        auto sentinel = std::make_shared<CBAccount>();
+        sentinel->setAccountNick(QStringLiteral("Sentinel"));
+        sentinel->setAccountLogin(QStringLiteral("sentinel"));
+        sentinel->setAccountPassword(QStringLiteral("unknown"));
+        sentinel->setAccountPercentage(100);
+        sentinel->setLastPeriodSales(7);
+        project.Accounts().Add(sentinel);
         project.setEnableEmail(false);
         project.setPlaySound(false);
         QVERIFY(project.SaveToXML(program.dataFile(QStringLiteral("accts.dat"))));
@@ -70,18 +79,18 @@ void ProgramEndToEnd::firstRefreshReadsEveryAccountAndTheCloseSavesTheFigures()
     }
     program.addArguments({QStringLiteral("--extra-ca"), service.caFile()});
 
+    QSignalSpy refused(&service, &MarketplaceService::signInRefused);
     QVERIFY(program.start());
     QVERIFY2(program.waitUntilReady(), program.standardError().constData());
-    QVERIFY2(program.waitFor([&service] { return service.requestCount(kAccountPage) >= 3; }, 30000),
-             program.standardError().constData());
-    // The third page is served; give the program the moment it takes to read it.
-    QTest::qWait(1000);
+    QVERIFY2(program.waitFor([&refused] { return !refused.isEmpty(); }, 30000), program.standardError().constData());
+    QCOMPARE(refused.first().first().toString(), QStringLiteral("sentinel"));
+    // The refusal's message is open; a signal still ends the program and saves.
     QCOMPARE(program.stopWith(SIGTERM), 0);
     QCOMPARE(service.requestCount(kAccountPage), 3);
 
     TallivoxProject saved;
     QVERIFY(saved.LoadFromXML(program.dataFile(QStringLiteral("accts.dat"))));
-    QCOMPARE(saved.Accounts().Count(), 3);
+    QCOMPARE(saved.Accounts().Count(), 4);
     for (int position = 1; position <= 3; ++position) {
         const ServiceAccount& a = kAccounts[position - 1];
         const auto account = saved.Accounts().Items(position);
@@ -89,6 +98,7 @@ void ProgramEndToEnd::firstRefreshReadsEveryAccountAndTheCloseSavesTheFigures()
         QCOMPARE(account->LastPeriodSales(), a.payPeriodFigure);
         QCOMPARE(account->LastDaySales(), a.todayFigure);
     }
+    QCOMPARE(saved.Accounts().Items(4)->LastPeriodSales(), 7.0);
     QVERIFY(!saved.PlaySound());
 }
 
