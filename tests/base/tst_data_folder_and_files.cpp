@@ -1,4 +1,5 @@
 #include "ProcessSettings.h"
+#include "TestFiles.h"
 #include "base/AppFolder.h"
 #include "base/SaveFile.h"
 #include "base/TextFiles.h"
@@ -101,10 +102,7 @@ void DataFolderAndFiles::readTextFileJoinsLinesWithCrLf()
     QFETCH(QString, expected);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.txt"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    writeFile(path, bytes);
     QCOMPARE(ReadTextFile(path), expected);
 }
 
@@ -115,13 +113,13 @@ void DataFolderAndFiles::readTextFileGivesEmptyTextOnFailure()
     QCOMPARE(ReadTextFile(dir.path()), QString());
 
     // Many lines: events are handled along the way and the text still comes back whole.
-    QFile file(dir.filePath(QStringLiteral("long.txt")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
+    QByteArray numbers;
     for (int i = 0; i < 1000; ++i) {
-        file.write(QByteArray::number(i) + "\n");
+        numbers += QByteArray::number(i) + "\n";
     }
-    file.close();
-    const QStringList lines = ReadTextFile(file.fileName()).split(QStringLiteral("\r\n"));
+    const QString longFile = dir.filePath(QStringLiteral("long.txt"));
+    writeFile(longFile, numbers);
+    const QStringList lines = ReadTextFile(longFile).split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), 1000);
     QCOMPARE(lines.last(), QStringLiteral("999"));
 }
@@ -130,9 +128,7 @@ void DataFolderAndFiles::deleteFileQuietlyReportsOnlyByItsResult()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("img.gif"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    writeFile(path, QByteArray());
     QVERIFY(DeleteFileQuietly(path));
     QVERIFY(!QFileInfo::exists(path));
     QVERIFY(!DeleteFileQuietly(path));
@@ -156,13 +152,11 @@ void DataFolderAndFiles::saveReplacesTheFileWhole()
     const QString path = dir.filePath(QStringLiteral("accts.dat"));
     QVERIFY(SaveFileAtomically(path, QByteArray(5000, 'x'), FilePrivacy(privacy)));
     QVERIFY(SaveFileAtomically(path, "short", FilePrivacy(privacy)));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("short"));
+    QCOMPARE(readFile(path), QByteArray("short"));
     const QFileDevice::Permissions others =
         QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    QCOMPARE(bool(file.permissions() & others), !ownerOnly);
-    QVERIFY(file.permissions() & QFileDevice::ReadOwner);
+    QCOMPARE(bool(QFile::permissions(path) & others), !ownerOnly);
+    QVERIFY(QFile::permissions(path) & QFileDevice::ReadOwner);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
@@ -173,9 +167,7 @@ void DataFolderAndFiles::failedSaveLeavesTheOldFile()
     QVERIFY(SaveFileAtomically(path, "old", FilePrivacy::Personal));
     QVERIFY(!SaveFileAtomically(dir.filePath(QStringLiteral("missing/accts.dat")), "new", FilePrivacy::Personal));
     QVERIFY(!SaveFileAtomically(dir.path(), "new", FilePrivacy::Personal));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("old"));
+    QCOMPARE(readFile(path), QByteArray("old"));
 }
 
 QTEST_GUILESS_MAIN(DataFolderAndFiles)

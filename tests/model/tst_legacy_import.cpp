@@ -1,4 +1,5 @@
 #include "AccountFixtures.h"
+#include "TestFiles.h"
 #include "model/TallivoxProject.h"
 #include "model/TextEncoding.h"
 
@@ -50,11 +51,7 @@ void LegacyImport::initTestCase()
 QString LegacyImport::writeLegacyFile(const QString& content, const QString& lineEnd)
 {
     const QString fileName = m_dir.filePath(QStringLiteral("accounts.dat"));
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        return {};
-    }
-    file.write((EncodeText(content) + lineEnd).toLatin1());
+    writeFile(fileName, (EncodeText(content) + lineEnd).toLatin1());
     return fileName;
 }
 
@@ -164,10 +161,7 @@ void LegacyImport::unreadableContentIsReported()
 {
     QFETCH(QString, encoded);
     const QString fileName = m_dir.filePath(QStringLiteral("damaged.dat"));
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(encoded.toLatin1());
-    file.close();
+    writeFile(fileName, encoded.toLatin1());
     TallivoxProject project;
     QVERIFY(!project.LoadFromFile(fileName));
     QVERIFY(!project.LoadFromFile(m_dir.filePath(QStringLiteral("missing.dat"))));

@@ -3,6 +3,7 @@
 
 #include "Loopback.h"
 #include "SmtpTestServer.h"
+#include "TestFiles.h"
 #include "base/AppFolder.h"
 #include "model/CBAccount.h"
 #include "model/TallivoxProject.h"
@@ -129,10 +130,7 @@ void tst_SaleNotifications::soundPlaysTheAppFolderFileOnlyWhenPlaySoundIsOn()
 {
     QFETCH(bool, playSound);
     const QString wav = m_appFolder.filePath(QStringLiteral("cha-ching.wav"));
-    QFile file(wav);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("RIFF");
-    file.close();
+    writeFile(wav, "RIFF");
     m_project.setPlaySound(playSound);
 
     SaleNotifications notifications(m_project, m_sound);

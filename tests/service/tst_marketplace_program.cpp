@@ -3,6 +3,7 @@
 
 #include "CompletionRecorder.h"
 #include "Loopback.h"
+#include "TestFiles.h"
 
 #include "platform/ConnectionSettings.h"
 #include "platform/web/DocumentBrowser.h"
@@ -20,11 +21,7 @@ private slots:
         InstallCatchAllMapping();
         QTemporaryDir folder;
         const QString accounts = folder.filePath(QStringLiteral("accounts.txt"));
-        {
-            QFile file(accounts);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("# nick, password, pay period, today, clock\ncarol\tpw 1\t$2,000.10\t$3.50\t9:41:00 PST\n");
-        }
+        writeFile(accounts, "# nick, password, pay period, today, clock\ncarol\tpw 1\t$2,000.10\t$3.50\t9:41:00 PST\n");
         QProcess service;
         service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         service.start(QStringLiteral(TALLIVOX_MARKETPLACE),
