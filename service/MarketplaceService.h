@@ -19,11 +19,22 @@ class ServiceEndpoint;
 // (one that never answers, an over-size one, frames, another encoding, a redirect loop, binary and deep ones).
 // The account viewer's sign-in page "/login.html" posts to itself, so that a refusal is answered at the very
 // address the viewer signs in at, and a copy served over http or on another host would send the password there.
+// It answers as the maker's servers too: the update page for any version, and the feedback server, which keeps
+// what it received.
 class MarketplaceService final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MarketplaceService)
 
 public:
+    // One request the maker's feedback server received: the query as sent, and its values decoded as a web server
+    // decodes them.
+    struct Feedback {
+        QString query;
+        QString appName;
+        QString email;
+        QString comment;
+    };
+
     explicit MarketplaceService(QObject* parent = nullptr);
     ~MarketplaceService() override;
 
@@ -43,7 +54,7 @@ public:
     int httpsPort() const { return m_httpsPort; }
     QString caFile() const { return m_certificate.caFile(); }
 
-    // The mappings that send the marketplace's hosts (http and https) to this service.
+    // The mappings that send the marketplace's and the maker's hosts (http and https) to this service.
     QStringList connectToTexts() const;
     // Adds those mappings and the CA to the process-wide connection settings.
     void installInConnectionSettings() const;
@@ -58,6 +69,14 @@ public:
     // Answers the next `times` requests for `from` (scheme, host and path) with a redirect to `location`.
     void setRedirect(const QUrl& from, const QByteArray& location, int times);
 
+    // The maker's update page, for whichever version is asked: a page with the text given, served with that HTTP
+    // status ("current" with 200 until told otherwise).
+    void setUpdateAnswer(const QString& text, int status = 200);
+    // The maker's feedback server's answer page ("Data Sent!" with 200 until told otherwise).
+    void setFeedbackAnswer(const QString& text, int status = 200);
+    // Every feedback request received so far, in order.
+    const QList<Feedback>& receivedFeedback() const { return m_feedback; }
+
     // Requests received so far for `path`, or for every path when it is empty.
     int requestCount(const QString& path = QString()) const;
     // The fields of the last sign-in form received, in the order sent.
@@ -70,11 +89,16 @@ signals:
     void requestReceived(const QString& path);
     void signedIn(const QString& nick);
     void signInRefused(const QString& nick);
+    void feedbackArrived(const MarketplaceService::Feedback& feedback);
 
 private:
     struct Page {
         QByteArray contentType;
         QByteArray body;
+    };
+    struct MakerAnswer {
+        int status = 200;
+        QString text;
     };
 
     void handle(const QHttpServerRequest& request, QHttpServerResponder& responder, bool secure);
@@ -83,6 +107,7 @@ private:
     QString sessionNick(const QHttpServerRequest& request) const;
     QByteArray signInPage(const QByteArray& action);
     QByteArray accountPage(const MarketplaceAccount& account) const;
+    void receiveFeedback(const QHttpServerRequest& request, QHttpServerResponder& responder);
 
     ServiceCertificate m_certificate;
     ServiceEndpoint* m_http = nullptr;
@@ -103,4 +128,7 @@ private:
         int times = 0;
     };
     QHash<QString, Redirect> m_redirects; // "scheme://host/path" -> where to
+    MakerAnswer m_updateAnswer{200, QStringLiteral("current")};
+    MakerAnswer m_feedbackAnswer{200, QStringLiteral("Data Sent!")};
+    QList<Feedback> m_feedback;
 };

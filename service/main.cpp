@@ -59,7 +59,16 @@ int main(int argc, char* argv[])
     const QCommandLineOption quoted(QStringLiteral("quoted"), QStringLiteral("Quote the account page's attributes."));
     const QCommandLineOption caOut(QStringLiteral("ca-out"), QStringLiteral("Also copy the CA certificate to FILE."),
                                    QStringLiteral("FILE"));
-    parser.addOptions({accounts, quoted, caOut});
+    const QCommandLineOption updateAnswer(QStringLiteral("update-answer"),
+                                          QStringLiteral("The text of the maker's update page (default: current)."),
+                                          QStringLiteral("TEXT"));
+    const QCommandLineOption updateStatus(QStringLiteral("update-status"),
+                                          QStringLiteral("The HTTP status of the maker's update page (default: 200)."),
+                                          QStringLiteral("CODE"));
+    const QCommandLineOption feedbackAnswer(
+        QStringLiteral("feedback-answer"),
+        QStringLiteral("The text of the maker's feedback answer page (default: Data Sent!)."), QStringLiteral("TEXT"));
+    parser.addOptions({accounts, quoted, caOut, updateAnswer, updateStatus, feedbackAnswer});
     parser.process(application);
 
     MarketplaceService service;
@@ -69,6 +78,24 @@ int main(int argc, char* argv[])
         return 2;
     }
     service.setQuotedMarkup(parser.isSet(quoted));
+    if (parser.isSet(updateAnswer) || parser.isSet(updateStatus)) {
+        bool ok = true;
+        const int status = parser.isSet(updateStatus) ? parser.value(updateStatus).toInt(&ok) : 200;
+        if (!ok || status < 100 || status > 599) {
+            std::fprintf(stderr, "--update-status needs an HTTP status from 100 to 599\n");
+            return 2;
+        }
+        service.setUpdateAnswer(parser.isSet(updateAnswer) ? parser.value(updateAnswer) : QStringLiteral("current"),
+                                status);
+    }
+    if (parser.isSet(feedbackAnswer)) {
+        service.setFeedbackAnswer(parser.value(feedbackAnswer));
+    }
+    // Each feedback request as a line on standard output, its query as it arrived.
+    QObject::connect(&service, &MarketplaceService::feedbackArrived, [](const MarketplaceService::Feedback& feedback) {
+        std::printf("feedback %s\n", qPrintable(feedback.query));
+        std::fflush(stdout);
+    });
     if (!service.start(&error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;

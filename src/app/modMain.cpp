@@ -102,9 +102,10 @@ int modMain::Main(int argc, char* argv[])
     projectFiles.load();
 
     DocumentBrowser wbStats;
+    DocumentBrowser wbUpdate;
     SystemClock clock;
     WebViews webViews;
-    frmMain window(project, brand, prompts, wbStats, clock);
+    frmMain window(project, brand, prompts, wbStats, wbUpdate, clock);
     window.setWebViews(&webViews);
     prompts.setOwner(&window);
     QtSaleSound saleSound;

@@ -24,6 +24,9 @@ public:
     virtual quint64 navigationId() const = 0;
     // The document's own address: the final one after redirects, a frame's own, or an error address.
     virtual QString url() const = 0;
+    // The HTTP status the server answered with (an error page of 4xx or 5xx is a document too); 0 for a load that
+    // no server answered, whose address is then an error address.
+    virtual int httpStatus() const = 0;
 
     virtual std::optional<QString> bodyMarkup() const = 0;
     virtual std::optional<QString> bodyText() const = 0;

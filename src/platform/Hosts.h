@@ -9,3 +9,8 @@ inline constexpr char kServiceWebHost[] = "www.clickbank.com";
 inline constexpr char kServiceDomain[] = "clickbank.com";
 // The maker's web host: the custom-branding page, opened in the user's browser.
 inline constexpr char kMakerWebHost[] = "www.tallivox.com";
+// The maker's update server, a build option (TALLIVOX_UPDATE_HOST). A build whose updates come from a package
+// manager leaves it empty and then never asks for updates.
+inline constexpr char kMakerUpdateHost[] = TALLIVOX_UPDATE_HOST;
+// The maker's feedback server, which receives the bug reports and suggestions.
+inline constexpr char kMakerFeedbackHost[] = "feedback.tallivox.com";

@@ -20,9 +20,11 @@
 #include "ui/SalesList.h"
 #include "ui/TotalsStrip.h"
 #include "ui/Twips.h"
+#include "ui/UpdateCheck.h"
 #include "ui/WebViewFactory.h"
 #include "ui/WebViews.h"
 #include "ui/frmAbout.h"
+#include "ui/frmSuggest.h"
 #include "ui/frmViewAccount.h"
 
 #include <QAction>
@@ -46,7 +48,7 @@ constexpr int kNoticeMargin = 4;
 } // namespace
 
 frmMain::frmMain(TallivoxProject& project, const RURedizizEdizire& brand, Prompts& prompts, Browser& wbStats,
-                 Clock& clock, TrayIcon* tray, QWidget* parent)
+                 Browser& wbUpdate, Clock& clock, TrayIcon* tray, QWidget* parent)
     : QMainWindow(parent), m_project(project), m_brand(brand), m_prompts(prompts), m_wbStats(wbStats), m_tray(tray)
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -74,6 +76,8 @@ frmMain::frmMain(TallivoxProject& project, const RURedizizEdizire& brand, Prompt
     connect(m_cycle, &RefreshCycle::titleChanged, this, &QWidget::setWindowTitle);
     connect(m_cycle, &RefreshCycle::salesDisplayUpdateDue, this, &frmMain::UpdateSalesDisplay);
     connect(m_cycle, &RefreshCycle::bannerRotationDue, this, &frmMain::RotateBanner);
+    m_update = new UpdateCheck(m_project, m_prompts, wbUpdate, clock, QLatin1String(kMakerUpdateHost), this);
+    connect(m_update, &UpdateCheck::updateAccepted, this, &frmMain::onUpdateAccepted);
     connectMenus();
 }
 
@@ -128,6 +132,8 @@ void frmMain::connectMenus()
     // A hidden entry's shortcut is off, so the window carries the View command's Ctrl+V itself.
     auto* viewShortcut = new QShortcut(m_menus.mnuViewAccount->shortcut(), this);
     connect(viewShortcut, &QShortcut::activated, m_menus.mnuViewAccount, &QAction::trigger);
+    connect(m_menus.mnuUpdate, &QAction::triggered, m_update, &UpdateCheck::CheckNow);
+    connect(m_menus.mnuSuggest, &QAction::triggered, this, &frmMain::onSuggest);
 }
 
 void frmMain::Load()
@@ -153,7 +159,20 @@ void frmMain::Load()
 
 void frmMain::CheckForUpdateAtStartup()
 {
-    // The update check comes with the update dialog.
+    m_update->CheckAtStartup();
+}
+
+void frmMain::onUpdateAccepted(const QUrl& page)
+{
+    // The update check opens only an https page under the maker's update address.
+    OpenWithShell(page.toString(QUrl::FullyEncoded));
+    close();
+}
+
+void frmMain::onSuggest()
+{
+    frmSuggest dialog(m_prompts, this);
+    dialog.exec();
 }
 
 void frmMain::SetUpToolsMenu()

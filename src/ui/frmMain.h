@@ -19,10 +19,12 @@ class SalesList;
 class TallivoxProject;
 class TotalsStrip;
 class WebViews;
+class UpdateCheck;
 
 // The program's main window: the sales list with its totals, the branding lines, the menus and the notification
-// area entry. It owns the refresh cycle, which reads the accounts through the hidden browser `wbStats`. Closing
-// the window, by any road, saves the project once and ends the program.
+// area entry. It owns the refresh cycle, which reads the accounts through the hidden browser `wbStats`, and the
+// update check, which asks through `wbUpdate`. Closing the window, by any road, saves the project once and ends the
+// program.
 class frmMain final : public QMainWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmMain)
@@ -30,8 +32,8 @@ class frmMain final : public QMainWindow {
 public:
     // The window loads here: the refresh cycle's minute timer starts counting. Without a tray of its own the
     // window uses the desktop's notification area.
-    frmMain(TallivoxProject& project, const RURedizizEdizire& brand, Prompts& prompts, Browser& wbStats, Clock& clock,
-            TrayIcon* tray = nullptr, QWidget* parent = nullptr);
+    frmMain(TallivoxProject& project, const RURedizizEdizire& brand, Prompts& prompts, Browser& wbStats,
+            Browser& wbUpdate, Clock& clock, TrayIcon* tray = nullptr, QWidget* parent = nullptr);
 
     // The set-up at load: applies the brand and the settings, fills the list and starts the first refresh.
     void Load();
@@ -52,6 +54,7 @@ public:
     TotalsStrip* totals() const { return m_totals; }
     QLabel* notice() const { return m_notice; }
     RefreshCycle& cycle() const { return *m_cycle; }
+    UpdateCheck& updateCheck() const { return *m_update; }
     // The picture the window shows as its icon now.
     TrayIcon::Picture shownPicture() const { return m_shownPicture; }
     bool inTray() const { return m_inTray; }
@@ -84,6 +87,8 @@ private:
     void onAutoUpdate();
     void onInterval();
     void onViewAccount();
+    void onSuggest();
+    void onUpdateAccepted(const QUrl& page);
 
     void hideIntoTray();
     void restoreFromTray();
@@ -95,6 +100,7 @@ private:
     Prompts& m_prompts;
     Browser& m_wbStats;
     RefreshCycle* m_cycle = nullptr;
+    UpdateCheck* m_update = nullptr;
     TrayIcon* m_tray = nullptr;
     WebViews* m_webViews = nullptr;
     MainMenus m_menus;

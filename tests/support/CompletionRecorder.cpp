@@ -12,9 +12,10 @@ CompletionRecorder::CompletionRecorder(Browser& browser) : m_browser(browser)
     connect(
         &browser, &Browser::DocumentComplete, this,
         [this](HtmlDocument* document) {
-            completions.append(
-                Completion{document->navigationId(), document->url(), document->bodyMarkup().value_or(QString()),
-                           document->bodyText().value_or(QString()), document->title().value_or(QString())});
+            completions.append(Completion{document->navigationId(), document->url(), document->httpStatus(),
+                                          document->bodyMarkup().value_or(QString()),
+                                          document->bodyText().value_or(QString()),
+                                          document->title().value_or(QString())});
             if (handler) {
                 handler(*document);
             }

@@ -12,6 +12,7 @@ public:
     struct Completion {
         quint64 navigationId = 0;
         QString url;
+        int httpStatus = 0;
         QString markup;
         QString text;
         QString title;

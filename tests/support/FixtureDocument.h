@@ -20,6 +20,7 @@ public:
 
     quint64 navigationId() const override { return 1; }
     QString url() const override { return m_url; }
+    int httpStatus() const override { return 200; }
     std::optional<QString> bodyMarkup() const override { return m_bodyMarkup; }
     std::optional<QString> bodyText() const override { return std::nullopt; }
     std::optional<QString> title() const override { return std::nullopt; }

@@ -33,6 +33,7 @@ struct MainWindowFixture {
     TallivoxProject project;
     RURedizizEdizire brand;
     RecordingBrowser wbStats;
+    RecordingBrowser wbUpdate;
     ManualClock clock;
     ScriptedPrompts prompts;
     RecordingTrayIcon tray;

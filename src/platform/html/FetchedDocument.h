@@ -7,10 +7,11 @@
 
 #include <memory>
 
-// One document as the browser's worker hands it over: its address and its parsed markup, or no markup for a
-// load that failed (its address then says why, and is never the one asked for).
+// One document as the browser's worker hands it over: its address, the server's HTTP status and its parsed markup,
+// or no markup and status 0 for a load that failed (its address then says why, and is never the one asked for).
 struct FetchedDocument {
     QString url;
+    int httpStatus = 0;
     QByteArray charset;
     std::shared_ptr<ParsedHtml> html;
 };

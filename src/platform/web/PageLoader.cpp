@@ -270,6 +270,7 @@ FetchedDocument PageLoader::readDocument(PageTransfer* transfer, int result) con
     }
     FetchedDocument document;
     document.url = QString::fromUtf8(effectiveUrl);
+    document.httpStatus = static_cast<int>(status);
     const QString text = HtmlTextDecoder::decode(transfer->body, type, &document.charset);
     document.html = ParsedHtml::parse(text);
     if (!document.html) {
