@@ -9,7 +9,6 @@
 #include "ScriptedPrompts.h"
 
 #include "model/TallivoxProject.h"
-#include "platform/ConnectionSettings.h"
 #include "platform/Hosts.h"
 #include "platform/web/DocumentBrowser.h"
 #include "ui/UpdateCheck.h"
@@ -85,9 +84,6 @@ void UpdateCheckTest::initTestCase()
     QString error;
     QVERIFY2(m_service.start(&error), qPrintable(error));
     m_service.installInConnectionSettings();
-    if (*kMakerUpdateHost == '\0') {
-        ConnectionSettings::addConnectTo({kUpdateHost, 443, QStringLiteral("127.0.0.1"), m_service.httpsPort()});
-    }
 }
 
 void UpdateCheckTest::init()
