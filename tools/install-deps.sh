@@ -8,7 +8,7 @@ packages=(
     qt6-multimedia-dev qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev
     qt6-charts-dev libqt6sql6-sqlite
     qtkeychain-qt6-dev libsecret-1-0
-    libcurl4-openssl-dev libgumbo-dev libpugixml-dev
+    libcurl4-openssl-dev libssl-dev libgumbo-dev libpugixml-dev
     libbenchmark-dev
     python3 python3-aiosmtpd openssl gnome-keyring dbus dbus-x11 libnss3-tools
     xvfb xauth fonts-wine openbox trayer xdotool x11-apps imagemagick
