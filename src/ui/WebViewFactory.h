@@ -17,7 +17,10 @@ struct WebViewTrust {
 };
 
 // The web-view plugin's entry point: it makes the views that need Qt WebEngine, so that the program itself never
-// links or loads WebEngine until a view is first wanted. Views are owned by their parent widget.
+// links or loads WebEngine until a view is first wanted. Views are owned by their parent widget. A process that
+// makes views sets Qt::AA_ShareOpenGLContexts and builds its application object from ApplicationArguments with
+// WebEngineArguments (the mappings, and no sandbox as root, where the engine would end the process otherwise),
+// as modMain does; a test does the same in its own main().
 class WebViewFactory {
 public:
     virtual ~WebViewFactory() = default;

@@ -23,8 +23,6 @@ public:
     int AccountIndex() const { return m_accountIndex; }
     void setAccountIndex(int lNew) { m_accountIndex = lNew; }
 
-    BrowserView& wbAccount() const { return *m_wbAccount; }
-
     // The page the window opens with and the only one it fills in: the sign-in page of the service's web host,
     // over https.
     static QUrl signInAddress();
