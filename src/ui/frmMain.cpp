@@ -11,6 +11,7 @@
 #include "platform/Browser.h"
 #include "platform/Hosts.h"
 #include "platform/Prompts.h"
+#include "ui/AccountCommands.h"
 #include "ui/BrandBox.h"
 #include "ui/MoneyText.h"
 #include "ui/OpenWithShell.h"
@@ -79,6 +80,9 @@ frmMain::frmMain(TallivoxProject& project, const RURedizizEdizire& brand, Prompt
     m_update = new UpdateCheck(m_project, m_prompts, wbUpdate, clock, QLatin1String(kMakerUpdateHost), this);
     connect(m_update, &UpdateCheck::updateAccepted, this, &frmMain::onUpdateAccepted);
     connectMenus();
+    auto* accountCommands = new AccountCommands(m_project, m_prompts, *m_lstSales, *this);
+    accountCommands->attach(m_menus);
+    connect(accountCommands, &AccountCommands::accountsChanged, this, &frmMain::PopulateAccounts);
 }
 
 void frmMain::buildClientArea()

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDialog>
+
+class CBAccount;
+class Prompts;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class TallivoxProject;
+
+// The account editor: a new account (EditID 0) or the stored one at position EditID, modal. Save tests the fields
+// in a fixed order and stays open on the first failure; nothing is stored until every test has passed. The
+// dialog is made for one opening: it fills its fields when it is first shown.
+class frmAccount final : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(frmAccount)
+
+public:
+    // The profit split list's entries, in order; the last, "Custom...", puts no percentage.
+    static constexpr int CustomEntry = 5;
+
+    frmAccount(TallivoxProject& project, Prompts& prompts, QWidget* parent = nullptr);
+
+    qint32 EditID() const { return m_editID; }
+    void setEditID(qint32 lNew) { m_editID = lNew; }
+
+signals:
+    // A save added or changed an account: the owner rebuilds its sales list.
+    void accountsChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void load();
+    void followNickname(const QString& text);
+    void chooseProfitSplit(int index);
+    void save();
+    // The first failing test's message, with the focus on its field; false when one failed.
+    bool fieldsPass();
+    bool nicknameIsNew();
+    void storeInto(CBAccount& account) const;
+    void refuse(QWidget* field, const QString& title, const QString& text);
+    // Whether the password goes into the project file, which holds only Windows-1252 characters.
+    bool passwordGoesIntoFile() const;
+
+    TallivoxProject& m_project;
+    Prompts& m_prompts;
+    qint32 m_editID = 0;
+    bool m_loaded = false;
+    // The account's stored password could not be read from the keychain: an empty box keeps it.
+    bool m_keepStoredPassword = false;
+
+    QLineEdit* m_txtAccountNick = nullptr;
+    QLineEdit* m_txtLogin = nullptr;
+    QLineEdit* m_txtPW = nullptr;
+    QComboBox* m_cmbProfitPercent = nullptr;
+    QLineEdit* m_txtPercent = nullptr;
+    QLineEdit* m_txtEmails = nullptr;
+    QPushButton* m_cmdSave = nullptr;
+    QPushButton* m_cmdCancel = nullptr;
+};
