@@ -1,0 +1,249 @@
+#include "Loopback.h"
+#include "ManualClock.h"
+#include "MarketplaceService.h"
+#include "ProjectFixtures.h"
+#include "ScriptedPrompts.h"
+#include "SecretServiceClient.h"
+
+#include "app/ProjectFiles.h"
+#include "brand/RURedizizEdizire.h"
+#include "model/CBAccount.h"
+#include "model/CBAccounts.h"
+#include "model/TallivoxProject.h"
+#include "monitor/RefreshCycle.h"
+#include "platform/ConnectionSettings.h"
+#include "platform/keychain/SystemKeychain.h"
+#include "platform/web/DocumentBrowser.h"
+#include "ui/SalesList.h"
+#include "ui/frmAccount.h"
+#include "ui/frmMain.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+constexpr int kTimeoutMs = 20000;
+
+const QString kNewPassword = QStringLiteral("N\u00e9w-P\u00e4ss \u20ac9");
+
+// A key as the keyboard gives it: pressed and released where the focus is at that moment.
+void Type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyPress(QApplication::focusWidget(), key, modifiers);
+    QTest::keyRelease(QApplication::focusWidget(), key, modifiers);
+}
+
+// Characters as a keyboard layout gives them, those beyond ASCII included (QTest's own clicks know only ASCII).
+void TypeText(const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(QApplication::focusWidget(), &release);
+    }
+}
+
+// Fills the editor from the keyboard alone, as a user does, and saves with Alt+S.
+void FillEditorFromTheKeyboard()
+{
+    TypeText(QStringLiteral("Shop Neu")); // replaces the selected "New Account"
+    Type(Qt::Key_Tab);
+    TypeText(QStringLiteral("new-login"));
+    Type(Qt::Key_Tab);
+    TypeText(kNewPassword);
+    Type(Qt::Key_Tab);
+    Type(Qt::Key_Down); // "2 Way Split (1/2)"
+    Type(Qt::Key_Tab);  // the percentage box: its release selects "Custom...", the 50 stays
+    Type(Qt::Key_Tab);
+    TypeText(QStringLiteral("owner@example.com"));
+    Type(Qt::Key_S, Qt::AltModifier);
+}
+
+QStringList RowNicks(const SalesList& list)
+{
+    QStringList nicks;
+    for (int row = 0; row < list.RowCount(); ++row) {
+        nicks << list.CellText(row, 1);
+    }
+    return nicks;
+}
+
+} // namespace
+
+// The program's parts as start-up joins them, against the local marketplace and a real gnome-keyring on the
+// test's private session bus; the user works the window from the keyboard.
+class AccountEditorEndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void accountAddedInTheEditorIsReadAndSavedWithItsPasswordInTheKeychainOnly();
+    void passwordOutsideTheFilesCodePageIsTakenWhileTheKeychainAnswers();
+
+private:
+    std::unique_ptr<MarketplaceService> m_service;
+};
+
+void AccountEditorEndToEnd::init()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    ConnectionSettings::reset();
+    InstallCatchAllMapping();
+    m_service = std::make_unique<MarketplaceService>();
+    QString error;
+    QVERIFY2(m_service->start(&error), qPrintable(error));
+    m_service->installInConnectionSettings();
+}
+
+void AccountEditorEndToEnd::cleanup()
+{
+    m_service.reset();
+    ConnectionSettings::reset();
+}
+
+void AccountEditorEndToEnd::accountAddedInTheEditorIsReadAndSavedWithItsPasswordInTheKeychainOnly()
+{
+    m_service->setAccount({QStringLiteral("old-login"), QStringLiteral("old-pw"), QStringLiteral("$10.00"),
+                           QStringLiteral("$1.00"), QStringLiteral("10:00:00 PST")});
+    m_service->setAccount({QStringLiteral("new-login"), kNewPassword, QStringLiteral("$2,468.20"),
+                           QStringLiteral("$135.50"), QStringLiteral("10:00:00 PST")});
+    QSignalSpy signedIn(m_service.get(), &MarketplaceService::signedIn);
+
+    QTemporaryDir data;
+    const QString projectFile = data.filePath(QStringLiteral("accts.dat"));
+    QString oldKey;
+    {
+        // A project saved before, its one account's password already in the keychain.
+        SystemKeychain keychain;
+        TallivoxProject before;
+        before.setKeychain(&keychain);
+        auto old = std::make_shared<CBAccount>();
+        old->setAccountNick(QStringLiteral("Old Store"));
+        old->setAccountLogin(QStringLiteral("old-login"));
+        old->setAccountPassword(QStringLiteral("old-pw"));
+        old->setAccountPercentage(100);
+        before.Accounts().Add(old);
+        before.setPlaySound(false);
+        QVERIFY(before.SaveToXML(projectFile));
+        oldKey = old->CredentialKey();
+        QCOMPARE(SecretServiceClient::StoredSecret(oldKey), QStringLiteral("old-pw"));
+    }
+
+    SystemKeychain keychain;
+    TallivoxProject project;
+    project.setKeychain(&keychain);
+    ProjectFiles files(project, data.path() + QLatin1Char('/'));
+    files.load();
+    RURedizizEdizire brand;
+    ScriptedPrompts prompts;
+    DocumentBrowser wbStats;
+    ManualClock clock;
+    frmMain window(project, brand, prompts, wbStats, clock);
+    connect(&window, &frmMain::closing, &window, [&files] { QVERIFY(files.save()); });
+    window.Load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.cycle().refreshing(), kTimeoutMs);
+    QCOMPARE(signedIn.count(), 1);
+
+    // Accounts > Add Account by its shortcut; the editor is worked from the keyboard.
+    int editorsOpened = 0;
+    QTimer watch;
+    watch.setInterval(20);
+    connect(&watch, &QTimer::timeout, this, [&editorsOpened] {
+        auto* editor = qobject_cast<frmAccount*>(QApplication::activeModalWidget());
+        if (editor != nullptr && editor->isActiveWindow() && editor->property("filled").isNull()) {
+            editor->setProperty("filled", true);
+            ++editorsOpened;
+            FillEditorFromTheKeyboard();
+        }
+    });
+    watch.start();
+    QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+    watch.stop();
+    QCOMPARE(editorsOpened, 1);
+    QVERIFY(prompts.messages().isEmpty());
+    QCOMPARE(RowNicks(*window.lstSales()), (QStringList{"Old Store", "Shop Neu"}));
+
+    // Accounts > Refresh Now reads the new account at the service with the password typed.
+    // Offscreen there is no window manager to give the focus back when the dialog closes.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F5);
+    QVERIFY(window.cycle().refreshing());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.cycle().refreshing(), kTimeoutMs);
+    QCOMPARE(signedIn.count(), 3);
+    QCOMPARE(signedIn.at(2).first().toString(), QStringLiteral("new-login"));
+    QVERIFY(prompts.messages().isEmpty());
+    QCOMPARE(project.Accounts().Items(2)->LastPeriodSales(), 2468.20);
+    QCOMPARE(window.lstSales()->CellText(1, 4), QStringLiteral("$1,234.10"));
+
+    // Accounts > Delete Account on the old one.
+    window.lstSales()->setCurrentItem(window.lstSales()->topLevelItem(0));
+    prompts.answerNextMessage(Prompts::Answer::Yes);
+    QTest::keyClick(&window, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(RowNicks(*window.lstSales()), QStringList{"Shop Neu"});
+
+    window.close();
+
+    const QByteArray bytes = ProjectFixtures::ReadBytes(projectFile);
+    QVERIFY2(ProjectFixtures::HoldsNoSecret(bytes, {kNewPassword, QStringLiteral("old-pw")}), bytes.constData());
+    TallivoxProject saved; // no keychain: what the file alone holds
+    QVERIFY(saved.LoadFromXML(projectFile));
+    QCOMPARE(saved.Accounts().Count(), 1);
+    const auto account = saved.Accounts().Items(1);
+    QCOMPARE(account->AccountNick(), QStringLiteral("Shop Neu"));
+    QCOMPARE(account->AccountLogin(), QStringLiteral("new-login"));
+    QCOMPARE(account->AccountPercentage(), 50.0);
+    QCOMPARE(account->NotifyEmails(), QStringLiteral("owner@example.com"));
+    QCOMPARE(account->LastPeriodSales(), 2468.20);
+    QCOMPARE(account->LastDaySales(), 135.50);
+    QVERIFY(!account->CredentialKey().isEmpty());
+    QCOMPARE(SecretServiceClient::StoredSecret(account->CredentialKey()), kNewPassword);
+    // The removed account's secret went with the save that no longer names it.
+    QCOMPARE(SecretServiceClient::ItemCount(oldKey), 0);
+}
+
+void AccountEditorEndToEnd::passwordOutsideTheFilesCodePageIsTakenWhileTheKeychainAnswers()
+{
+    const QString password = QStringLiteral("\u043f\u0430\u0440\u043e\u043b\u044c");
+    QTemporaryDir data;
+    SystemKeychain keychain;
+    TallivoxProject project;
+    project.setKeychain(&keychain);
+    ProjectFiles files(project, data.path() + QLatin1Char('/'));
+    files.load();
+    QVERIFY(project.Secrets().available());
+
+    ScriptedPrompts prompts;
+    frmAccount editor(project, prompts);
+    editor.setEditID(0);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    editor.findChild<QLineEdit*>(QStringLiteral("txtLogin"))->setText(QStringLiteral("login"));
+    editor.findChild<QLineEdit*>(QStringLiteral("txtPW"))->setText(password);
+    Type(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.isVisible(), kTimeoutMs);
+    QVERIFY(prompts.messages().isEmpty());
+    QCOMPARE(project.Accounts().Count(), 1);
+
+    QVERIFY(files.save());
+    const auto account = project.Accounts().Items(1);
+    QCOMPARE(SecretServiceClient::StoredSecret(account->CredentialKey()), password);
+    TallivoxProject reloaded;
+    reloaded.setKeychain(&keychain);
+    reloaded.LoadFromXML(data.filePath(QStringLiteral("accts.dat")));
+    QCOMPARE(reloaded.Accounts().Items(1)->AccountPassword(), password);
+}
+
+QTEST_MAIN(AccountEditorEndToEnd)
+#include "tst_account_editor_end_to_end.moc"
