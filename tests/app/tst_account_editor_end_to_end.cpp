@@ -4,6 +4,7 @@
 #include "ProjectFixtures.h"
 #include "ScriptedPrompts.h"
 #include "SecretServiceClient.h"
+#include "TestFiles.h"
 
 #include "app/ProjectFiles.h"
 #include "brand/RURedizizEdizire.h"
@@ -195,7 +196,7 @@ void AccountEditorEndToEnd::accountAddedInTheEditorIsReadAndSavedWithItsPassword
 
     window.close();
 
-    const QByteArray bytes = ProjectFixtures::ReadBytes(projectFile);
+    const QByteArray bytes = readFile(projectFile);
     QVERIFY2(ProjectFixtures::HoldsNoSecret(bytes, {kNewPassword, QStringLiteral("old-pw")}), bytes.constData());
     TallivoxProject saved; // no keychain: what the file alone holds
     QVERIFY(saved.LoadFromXML(projectFile));
