@@ -147,8 +147,10 @@ void AccountEditorEndToEnd::accountAddedInTheEditorIsReadAndSavedWithItsPassword
     RURedizizEdizire brand;
     ScriptedPrompts prompts;
     DocumentBrowser wbStats;
+    DocumentBrowser wbUpdate;
     ManualClock clock;
-    frmMain window(project, brand, prompts, wbStats, clock);
+    project.setAutoUpdate(false);
+    frmMain window(project, brand, prompts, wbStats, wbUpdate, clock);
     connect(&window, &frmMain::closing, &window, [&files] { QVERIFY(files.save()); });
     window.Load();
     window.show();
