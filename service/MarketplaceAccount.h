@@ -9,4 +9,7 @@ struct MarketplaceAccount {
     QString payPeriod = QStringLiteral("$0.00");
     QString today = QStringLiteral("$0.00");
     QString clock = QStringLiteral("12:00:00 PST");
+    // The demo's account with a wrong password: its first refused sign-in counts as the user mending the password,
+    // so that every later one is taken, and the refusal box does not come back every minute while nobody watches.
+    bool forgiveWrongPassword = false;
 };

@@ -62,6 +62,8 @@ public:
     // Adds or replaces the account with that nickname.
     void setAccount(const MarketplaceAccount& account);
     void removeAccount(const QString& nick);
+    // Every account, in the order they were first added.
+    QList<MarketplaceAccount> accounts() const;
     // The account page's attributes written with quotes (class="x") rather than without (class=x).
     void setQuotedMarkup(bool bNew) { m_quotedMarkup = bNew; }
     // Serves `body` at `path` (both schemes) with the content type given, for fixture pages.
@@ -116,6 +118,8 @@ private:
     int m_httpsPort = 0;
     bool m_quotedMarkup = false;
     QHash<QString, MarketplaceAccount> m_accounts;
+    QStringList m_accountOrder;
+    QSet<QString> m_forgiven;           // accounts whose wrong password is taken since their first refusal
     QHash<QString, QString> m_sessions; // session cookie value -> nick
     QSet<QString> m_tokens;
     QHash<QString, Page> m_pages;

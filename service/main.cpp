@@ -2,17 +2,45 @@
 // what a client passes to reach it, then serves until it is stopped.
 
 #include "MarketplaceService.h"
+#include "SalesGrowth.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QMetaObject>
 #include <QTextStream>
 
+#include <chrono>
 #include <cstdio>
+#include <iostream>
+#include <string>
+#include <thread>
 
 namespace {
 
-// One account a line: nickname, password, pay period, today, clock, separated by tabs; '#' starts a comment.
+// One account a line: nickname, password, pay period, today, clock and, for the demo, "forgive" (the first
+// refused sign-in mends the password), separated by tabs; '#' starts a comment.
+bool addAccount(const QString& line, MarketplaceService& service, QString* error)
+{
+    if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#'))) {
+        return true;
+    }
+    const QStringList fields = line.split(QLatin1Char('\t'));
+    if (fields.size() < 2) {
+        *error = QStringLiteral("malformed account line: %1").arg(line);
+        return false;
+    }
+    MarketplaceAccount account;
+    account.nick = fields[0];
+    account.password = fields[1];
+    account.payPeriod = fields.value(2, account.payPeriod);
+    account.today = fields.value(3, account.today);
+    account.clock = fields.value(4, account.clock);
+    account.forgiveWrongPassword = fields.value(5) == QStringLiteral("forgive");
+    service.setAccount(account);
+    return true;
+}
+
 bool loadAccounts(const QString& fileName, MarketplaceService& service, QString* error)
 {
     QFile file(fileName);
@@ -22,24 +50,36 @@ bool loadAccounts(const QString& fileName, MarketplaceService& service, QString*
     }
     QTextStream in(&file);
     while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#'))) {
-            continue;
-        }
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        if (fields.size() < 2) {
-            *error = QStringLiteral("malformed account line: %1").arg(line);
+        if (!addAccount(in.readLine(), service, error)) {
             return false;
         }
-        MarketplaceAccount account;
-        account.nick = fields[0];
-        account.password = fields[1];
-        account.payPeriod = fields.value(2, account.payPeriod);
-        account.today = fields.value(3, account.today);
-        account.clock = fields.value(4, account.clock);
-        service.setAccount(account);
     }
     return true;
+}
+
+// "-" as the accounts file: the lines come on standard input up to the first empty line, so that a parent can
+// hand over passwords without writing them to a file.
+bool readAccountsFromInput(MarketplaceService& service, QString* error)
+{
+    std::string line;
+    while (std::getline(std::cin, line) && !line.empty()) {
+        if (!addAccount(QString::fromStdString(line), service, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Ends the service once its standard input closes: a parent that starts it as a child keeps the input open, so the
+// service ends with the parent however the parent ends.
+void quitWhenInputCloses()
+{
+    std::thread([] {
+        std::string ignored;
+        while (std::getline(std::cin, ignored)) {
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    }).detach();
 }
 
 } // namespace
@@ -68,12 +108,22 @@ int main(int argc, char* argv[])
     const QCommandLineOption feedbackAnswer(
         QStringLiteral("feedback-answer"),
         QStringLiteral("The text of the maker's feedback answer page (default: Data Sent!)."), QStringLiteral("TEXT"));
-    parser.addOptions({accounts, quoted, caOut, updateAnswer, updateStatus, feedbackAnswer});
+    const QCommandLineOption growSales(QStringLiteral("grow-sales"),
+                                       QStringLiteral("Sell at random every SECONDS: the demo's sales."),
+                                       QStringLiteral("SECONDS"));
+    const QCommandLineOption exitWithInput(QStringLiteral("exit-with-input"),
+                                           QStringLiteral("End when standard input closes (run as a child)."));
+    parser.addOptions({accounts, quoted, caOut, updateAnswer, updateStatus, feedbackAnswer, growSales, exitWithInput});
     parser.process(application);
 
     MarketplaceService service;
     QString error;
-    if (parser.isSet(accounts) && !loadAccounts(parser.value(accounts), service, &error)) {
+    const bool accountsFromInput = parser.value(accounts) == QStringLiteral("-");
+    if (accountsFromInput && !readAccountsFromInput(service, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+    if (parser.isSet(accounts) && !accountsFromInput && !loadAccounts(parser.value(accounts), service, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 2;
     }
@@ -116,5 +166,19 @@ int main(int argc, char* argv[])
     }
     std::printf("\n");
     std::fflush(stdout);
+
+    SalesGrowth growth(service, QRandomGenerator::global()->generate());
+    if (parser.isSet(growSales)) {
+        bool ok = false;
+        const int seconds = parser.value(growSales).toInt(&ok);
+        if (!ok || seconds <= 0) {
+            std::fprintf(stderr, "--grow-sales needs a number of seconds\n");
+            return 2;
+        }
+        growth.start(std::chrono::seconds(seconds));
+    }
+    if (parser.isSet(exitWithInput)) {
+        quitWhenInputCloses();
+    }
     return QCoreApplication::exec();
 }

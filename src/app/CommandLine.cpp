@@ -43,7 +43,12 @@ CommandLine CommandLine::parse(const QStringList& arguments)
     const QCommandLineOption readyFile(QStringLiteral("ready-file"),
                                        QStringLiteral("Create FILE once start-up has finished and the window shows."),
                                        QStringLiteral("FILE"));
-    parser.addOptions({help, version, dataDir, connectTo, extraCa, readyFile});
+    const QCommandLineOption demo(
+        QStringLiteral("demo"),
+        QStringLiteral("Start the demo: three sample accounts on a marketplace that runs on this computer, with new "
+                       "sales every minute; the e-mails go to .eml files. Its data lives in demo/ of the per-user data "
+                       "folder, or in the --data-dir folder."));
+    parser.addOptions({help, version, dataDir, connectTo, extraCa, readyFile, demo});
 
     if (!parser.parse(arguments)) {
         return usageError(parser.errorText());
@@ -86,12 +91,15 @@ CommandLine CommandLine::parse(const QStringList& arguments)
         line.extraCaFile = file.absoluteFilePath();
     }
     line.readyFile = parser.value(readyFile);
+    line.demo = parser.isSet(demo);
     return line;
 }
 
 void CommandLine::apply() const
 {
-    SetAppFolderOverride(dataDir);
+    if (!demo) {
+        SetAppFolderOverride(dataDir);
+    }
     for (const ConnectTo& mapping : connectTo) {
         ConnectionSettings::addConnectTo(mapping);
     }

@@ -17,9 +17,10 @@ struct CommandLine {
     QList<ConnectTo> connectTo;
     QString extraCaFile; // --extra-ca
     QString readyFile;   // --ready-file: created once start-up has finished
+    bool demo = false;   // --demo: the built-in demo, in dataDir when given
 
     static CommandLine parse(const QStringList& arguments);
 
-    // Puts the options into effect for the whole process.
+    // Puts the options into effect for the whole process (the demo's are DemoMode's).
     void apply() const;
 };

@@ -1,6 +1,7 @@
 #include "app/modMain.h"
 
 #include "app/CommandLine.h"
+#include "app/DemoMode.h"
 #include "app/ProjectFiles.h"
 #include "base/AppFolder.h"
 #include "base/Version.h"
@@ -27,6 +28,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -89,17 +91,38 @@ int modMain::Main(int argc, char* argv[])
     QApplication::setApplicationVersion(QLatin1String(kVersionText));
     TerminationSignals terminationSignals;
 
+    // The demo takes over the data folder, the connections and the mail before anything uses them.
+    std::optional<DemoMode> demo;
+    if (commandLine.demo) {
+        demo.emplace(commandLine.dataDir);
+        QString error;
+        if (!demo->start(&error)) {
+            print(stderr, QStringLiteral("tallivox: the demo cannot start: %1\n").arg(error));
+            return 1;
+        }
+    }
+
     // Declared before the project, which uses it until its last save.
     SystemKeychain keychain;
     TallivoxProject project;
-    project.setKeychain(&keychain);
+    // The demo's passwords stay in its own project file: the user's keychain may be locked or ask for a password.
+    if (!demo) {
+        project.setKeychain(&keychain);
+    }
     RURedizizEdizire brand(ShippedFilePath(QStringLiteral("default.txt")));
     LoadShippedBrand(brand);
+    if (demo) {
+        demo->markBrand(brand);
+    }
     QtPrompts prompts;
 
     // Waits for the keychain, a few seconds at most, so that the window opens on a whole project.
     ProjectFiles projectFiles(project, AppFolder());
+    const bool firstDemoStart = demo && !ProjectFiles::isFound(AppFolder() + QStringLiteral("accts.dat"));
     projectFiles.load();
+    if (firstDemoStart) {
+        demo->seedProject(project);
+    }
 
     DocumentBrowser wbStats;
     DocumentBrowser wbUpdate;
@@ -117,7 +140,7 @@ int modMain::Main(int argc, char* argv[])
                      [&window](QSessionManager&) { window.close(); });
     window.Load();
     // Said in the window rather than in a box: it holds at every start until the desktop has a keychain.
-    window.showNotice(projectFiles.keychainNotice());
+    window.showNotice(demo ? demo->notices().join(QLatin1Char('\n')) : projectFiles.keychainNotice());
     window.show();
 
     terminationSignals.markStartupFinished();

@@ -1,6 +1,7 @@
 #include "platform/mail/MailSender.h"
 
 #include "platform/mail/MailMessage.h"
+#include "platform/mail/MailTransport.h"
 #include "platform/web/CurlTransferSetup.h"
 
 #include <QDateTime>
@@ -40,6 +41,19 @@ PendingSends& pendingSends()
     return instance;
 }
 
+// The process-wide transport other than SMTP, if any; copied into each job, so that a change meets no send
+// half-way.
+struct InstalledTransport {
+    QMutex mutex;
+    std::shared_ptr<MailTransport> transport;
+};
+
+InstalledTransport& installedTransport()
+{
+    static InstalledTransport instance;
+    return instance;
+}
+
 // Everything one transfer needs, copied out of the sender so that the sender may go away meanwhile.
 struct MailJob {
     QByteArray host;
@@ -51,6 +65,7 @@ struct MailJob {
     QList<QByteArray> envelopeTo;
     QByteArray message;
     MailSender::Timeouts timeouts;
+    std::shared_ptr<MailTransport> transport;
 
     qsizetype readOffset = 0;
     bool authSent = false;
@@ -255,13 +270,21 @@ void MailSender::SendMessage(const QString& sender, const QString& recipients, c
     job->message = ComposeMailMessage(sender, recipientList, subject, body, QDateTime::currentDateTime(),
                                       messageIdDomain(envelopeFrom));
     job->timeouts = m_timeouts;
+    {
+        QMutexLocker lock(&installedTransport().mutex);
+        job->transport = installedTransport().transport;
+    }
 
     {
         QMutexLocker lock(&pendingSends().mutex);
         ++pendingSends().running;
     }
     QThread* worker = QThread::create([job] {
-        runTransfer(*job);
+        if (job->transport) {
+            job->result = job->transport->deliver(job->envelopeFrom, job->envelopeTo, job->message);
+        } else {
+            runTransfer(*job);
+        }
         QMutexLocker lock(&pendingSends().mutex);
         --pendingSends().running;
         pendingSends().idle.wakeAll();
@@ -289,4 +312,10 @@ void MailSender::resumeSends()
 {
     QMutexLocker lock(&pendingSends().mutex);
     pendingSends().cancelled = false;
+}
+
+void MailSender::setTransport(std::shared_ptr<MailTransport> transport)
+{
+    QMutexLocker lock(&installedTransport().mutex);
+    installedTransport().transport = std::move(transport);
 }

@@ -5,6 +5,9 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
+
+class MailTransport;
 
 // How one send ended. Callers of the notification ignore it; it is there for tests and diagnostics.
 struct MailResult {
@@ -60,6 +63,9 @@ public:
     static bool FinishPendingSends(std::chrono::milliseconds grace);
     // Lets sends go out again after FinishPendingSends: the program ends after it, a test program goes on.
     static void resumeSends();
+
+    // Hands every later message to `transport` instead of an SMTP server (the demo's outbox); null restores SMTP.
+    static void setTransport(std::shared_ptr<MailTransport> transport);
 
 signals:
     void sendFinished(const MailResult& result);

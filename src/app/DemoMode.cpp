@@ -1,0 +1,190 @@
+#include "app/DemoMode.h"
+
+#include "base/AppFolder.h"
+#include "brand/RURedizizEdizire.h"
+#include "model/CBAccount.h"
+#include "model/CBAccounts.h"
+#include "model/TallivoxProject.h"
+#include "platform/ConnectionSettings.h"
+#include "platform/mail/MailSender.h"
+#include "platform/mail/OutboxMailTransport.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimeZone>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+// How often the demo's sales grow, and how long the marketplace may take to make its certificate and listen.
+constexpr int kSalesEverySeconds = 60;
+constexpr int kStartTimeoutMs = 30000;
+constexpr int kStopTimeoutMs = 3000;
+// Where the hosts that the demo does not serve go: a closed port on loopback.
+const QString kClosedLoopback = QStringLiteral("::127.0.0.1:9");
+
+struct SampleAccount {
+    const char* nick;
+    const char* login;
+    const char* password;       // the one the marketplace knows
+    const char* storedPassword; // the one the demo's project starts with
+    double percentage;
+    const char* payPeriod;
+    const char* today;
+    double lastPeriodSales; // what the project saw last: below the pay period means a sale came in meanwhile
+};
+
+// The third account's stored password is wrong on purpose: the marketplace refuses its first sign-in, then takes
+// it as if the user had mended it.
+constexpr std::array<SampleAccount, 3> kSampleAccounts = {{
+    {"Garden Guides", "gardenguides", "tulip-4812", "tulip-4812", 100, "$1,284.50", "$57.90", 1237.50},
+    {"Fitness Plans", "fitplans", "squat-7730", "squat-7730", 50, "$3,410.00", "$141.00", 3410.00},
+    {"Recipe Club", "recipeclub", "basil-2095", "basil-2096", 100, "$642.15", "$19.95", 642.15},
+}};
+const QString kNotifyAddress = QStringLiteral("you@example.com");
+
+QString marketplaceClock()
+{
+    const QDateTime now = QDateTime::currentDateTime().toTimeZone(QTimeZone("America/Los_Angeles"));
+    return now.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" PST");
+}
+
+} // namespace
+
+DemoMode::DemoMode(const QString& folder)
+{
+    const QString chosen =
+        folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/demo")
+                         : folder;
+    QDir().mkpath(chosen);
+    m_folder = QDir(chosen).absolutePath() + QLatin1Char('/');
+}
+
+DemoMode::~DemoMode()
+{
+    if (m_marketplace.state() == QProcess::NotRunning) {
+        return;
+    }
+    // Closing its input ends the marketplace; a kill only if it does not.
+    m_marketplace.closeWriteChannel();
+    if (!m_marketplace.waitForFinished(kStopTimeoutMs)) {
+        m_marketplace.kill();
+        m_marketplace.waitForFinished(kStopTimeoutMs);
+    }
+}
+
+QString DemoMode::marketplaceProgram() const
+{
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/tallivox-marketplace");
+    if (QFileInfo(beside).isExecutable()) {
+        return beside;
+    }
+    return QStringLiteral(TALLIVOX_INSTALL_LIBEXECDIR "/tallivox-marketplace");
+}
+
+bool DemoMode::start(QString* error)
+{
+    SetAppFolderOverride(m_folder);
+    // Temporary files (the trusted CA bundle, the marketplace's certificates) stay in the demo folder too.
+    const QString temporary = m_folder + QStringLiteral("tmp");
+    QDir().mkpath(temporary);
+    qputenv("TMPDIR", QFile::encodeName(temporary));
+    MailSender::setTransport(std::make_shared<OutboxMailTransport>(outboxFolder()));
+
+    const QString caFile = m_folder + QStringLiteral("marketplace-ca.pem");
+    m_marketplace.setProgram(marketplaceProgram());
+    m_marketplace.setArguments({QStringLiteral("--accounts"), QStringLiteral("-"), QStringLiteral("--grow-sales"),
+                                QString::number(kSalesEverySeconds), QStringLiteral("--exit-with-input"),
+                                QStringLiteral("--ca-out"), caFile});
+    m_marketplace.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_marketplace.start();
+    if (!m_marketplace.waitForStarted(kStartTimeoutMs)) {
+        *error = QStringLiteral("cannot start %1: %2").arg(m_marketplace.program(), m_marketplace.errorString());
+        return false;
+    }
+    // The passwords go over the pipe, never into a file; an empty line ends the list.
+    const QString clock = marketplaceClock();
+    QByteArray accounts;
+    for (const SampleAccount& sample : kSampleAccounts) {
+        const bool forgive = qstrcmp(sample.password, sample.storedPassword) != 0;
+        accounts += QStringList{QLatin1String(sample.login),
+                                QLatin1String(sample.password),
+                                QLatin1String(sample.payPeriod),
+                                QLatin1String(sample.today),
+                                clock,
+                                forgive ? QStringLiteral("forgive") : QString()}
+                        .join(QLatin1Char('\t'))
+                        .toUtf8() +
+                    '\n';
+    }
+    m_marketplace.write(accounts + '\n');
+
+    QByteArray line;
+    while (!line.endsWith('\n') && m_marketplace.waitForReadyRead(kStartTimeoutMs)) {
+        line += m_marketplace.readAllStandardOutput();
+    }
+    QStringList mappings{kClosedLoopback};
+    for (const QByteArray& word : line.trimmed().split(' ')) {
+        // The marketplace's hosts and the maker's servers, which it answers as well.
+        if (word.startsWith("--connect-to=")) {
+            mappings << QString::fromUtf8(word.mid(13));
+        }
+    }
+    if (mappings.size() == 1 || !QFileInfo(caFile).isFile()) {
+        *error = QStringLiteral("the local marketplace did not start");
+        return false;
+    }
+    for (const QString& text : mappings) {
+        if (const std::optional<ConnectTo> mapping = ConnectTo::parse(text, nullptr)) {
+            ConnectionSettings::addConnectTo(*mapping);
+        }
+    }
+    ConnectionSettings::setExtraCaFile(caFile);
+    return true;
+}
+
+void DemoMode::markBrand(RURedizizEdizire& brand) const
+{
+    brand.setProgramName(brand.ProgramName() + QStringLiteral(" Demo"));
+}
+
+void DemoMode::seedProject(TallivoxProject& project) const
+{
+    project.setCheckInterval(1);
+    project.setPlaySound(true);
+    project.setEnableEmail(true);
+    project.setSMTPHost(QStringLiteral("mail.example.com"));
+    project.setSMTPBody(QStringLiteral("Tallivox Demo <demo@example.com>"));
+    for (const SampleAccount& sample : kSampleAccounts) {
+        auto account = std::make_shared<CBAccount>();
+        account->setAccountNick(QLatin1String(sample.nick));
+        account->setAccountLogin(QLatin1String(sample.login));
+        account->setAccountPassword(QLatin1String(sample.storedPassword));
+        account->setAccountPercentage(sample.percentage);
+        account->setNotifyEmails(kNotifyAddress);
+        account->setLastPeriodSales(sample.lastPeriodSales);
+        project.Accounts().Add(account);
+    }
+}
+
+QStringList DemoMode::notices() const
+{
+    QStringList lines{QStringLiteral("This is the demo: three sample accounts on a marketplace that runs on this "
+                                     "computer, where new sales come in every minute.")};
+    lines << QStringLiteral("The demo's e-mails are not sent: each is written as an .eml file into %1.")
+                 .arg(QDir::toNativeSeparators(outboxFolder()));
+    for (const SampleAccount& sample : kSampleAccounts) {
+        if (qstrcmp(sample.password, sample.storedPassword) != 0) {
+            lines << QStringLiteral("The account \"%1\" starts with a wrong password on purpose; its demo password is "
+                                    "%2 (Accounts > Edit Account).")
+                         .arg(QLatin1String(sample.nick), QLatin1String(sample.password));
+        }
+    }
+    return lines;
+}
