@@ -47,10 +47,12 @@ QString ProgramProcess::builtProgram()
 
 bool ProgramProcess::start()
 {
-    QStringList arguments = {
-        QStringLiteral("--data-dir"),   dataDir(),
-        QStringLiteral("--ready-file"), m_homeDir.filePath(kReadyFileName),
-        QStringLiteral("--connect-to"), QStringLiteral("::127.0.0.1:%1").arg(ClosedLoopbackPort())};
+    QStringList arguments = {QStringLiteral("--ready-file"), m_homeDir.filePath(kReadyFileName),
+                             QStringLiteral("--connect-to"),
+                             QStringLiteral("::127.0.0.1:%1").arg(ClosedLoopbackPort())};
+    if (m_dataDirOption) {
+        arguments << QStringLiteral("--data-dir") << dataDir();
+    }
     for (const QString& mapping : m_connectTo) {
         arguments << QStringLiteral("--connect-to") << mapping;
     }

@@ -27,6 +27,8 @@ public:
     void setProgram(const QString& path) { m_program = path; }
 
     void addConnectTo(const QString& mapping) { m_connectTo << mapping; }
+    // Leaves out `--data-dir`, so that the program picks its data folder itself (inside the temporary home).
+    void leaveDataFolderToProgram() { m_dataDirOption = false; }
     void addArguments(const QStringList& arguments) { m_arguments << arguments; }
     QProcessEnvironment& environment() { return m_environment; }
 
@@ -63,4 +65,5 @@ private:
     QByteArray m_standardError;
     QByteArray m_standardOutput;
     qint64 m_pid = 0;
+    bool m_dataDirOption = true;
 };
