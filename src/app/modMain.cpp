@@ -14,6 +14,7 @@
 #include "platform/system/ProcessUser.h"
 #include "platform/system/SystemClock.h"
 #include "platform/system/TerminationSignals.h"
+#include "platform/system/XdgAutostart.h"
 #include "platform/web/DocumentBrowser.h"
 #include "ui/ApplicationArguments.h"
 #include "ui/QtPrompts.h"
@@ -131,6 +132,9 @@ int modMain::Main(int argc, char* argv[])
     frmMain window(project, brand, prompts, wbStats, wbUpdate, clock);
     window.setWebViews(&webViews);
     prompts.setOwner(&window);
+    // The demo's entry stays in its folder, so that trying the menu changes nothing of the desktop session.
+    XdgAutostart autostart(demo ? demo->folder() + QStringLiteral("autostart") : QString());
+    window.setAutostart(&autostart);
     QtSaleSound saleSound;
     SaleNotifications notifications(project, saleSound);
     notifications.followCycle(window.cycle());

@@ -67,6 +67,9 @@ MainMenus MainMenus::Build(QMenuBar* menuBar)
         AddEntry(menus.mnuOptions, "mnuUpdate", QStringLiteral("Check for Software Update"), Qt::CTRL | Qt::Key_U);
     menus.mnuAutoUpdate =
         AddEntry(menus.mnuOptions, "mnuAutoUpdate", QStringLiteral("Check for Updates at Startup"), {}, true);
+    menus.mnuOptions->addSeparator();
+    menus.mnuStartWithDesktop =
+        AddEntry(menus.mnuOptions, "mnuStartWithDesktop", QStringLiteral("Start With The Desktop"), {}, true);
 
     menus.mnuCustom = AddMenu(menuBar, "mnuCustom", QString());
     for (int n = 1; n <= CustomItemCount; ++n) {

@@ -35,6 +35,8 @@ struct MainMenus {
     QAction* mnuSMTPConfig = nullptr;
     QAction* mnuUpdate = nullptr;
     QAction* mnuAutoUpdate = nullptr;
+    // Not in the original design: the XDG autostart entry (the Run key on Windows), after a separator.
+    QAction* mnuStartWithDesktop = nullptr;
 
     // The brand's tools menu: its caption and its entries' captions come only from the brand definition.
     QMenu* mnuCustom = nullptr;

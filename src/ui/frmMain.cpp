@@ -8,6 +8,7 @@
 #include "brand/WriteImageFile.h"
 #include "model/TallivoxProject.h"
 #include "monitor/RefreshCycle.h"
+#include "platform/Autostart.h"
 #include "platform/Browser.h"
 #include "platform/Hosts.h"
 #include "platform/Prompts.h"
@@ -138,6 +139,22 @@ void frmMain::connectMenus()
     connect(viewShortcut, &QShortcut::activated, m_menus.mnuViewAccount, &QAction::trigger);
     connect(m_menus.mnuUpdate, &QAction::triggered, m_update, &UpdateCheck::CheckNow);
     connect(m_menus.mnuSuggest, &QAction::triggered, this, &frmMain::onSuggest);
+    connect(m_menus.mnuStartWithDesktop, &QAction::triggered, this, &frmMain::onStartWithDesktop);
+}
+
+void frmMain::setAutostart(Autostart* autostart)
+{
+    m_autostart = autostart;
+    m_menus.mnuStartWithDesktop->setChecked(m_autostart != nullptr && m_autostart->isEnabled());
+}
+
+void frmMain::onStartWithDesktop(bool checked)
+{
+    if (m_autostart != nullptr) {
+        m_autostart->setEnabled(checked);
+    }
+    // The tick shows what is on disk, also when the entry could not be written or removed.
+    m_menus.mnuStartWithDesktop->setChecked(m_autostart != nullptr && m_autostart->isEnabled());
 }
 
 void frmMain::Load()

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class Autostart;
 class Browser;
 class Clock;
 class Prompts;
@@ -42,6 +43,9 @@ public:
     void PopulateAccounts();
     // Writes the current figures into the rows and the totals strip.
     void UpdateSalesDisplay();
+
+    // Where "Start With The Desktop" keeps its entry; without one the entry stays unticked and does nothing.
+    void setAutostart(Autostart* autostart);
 
     // One line under the branding box for what the user must know without being stopped; hidden while empty.
     void showNotice(const QString& text);
@@ -85,6 +89,7 @@ private:
     void onPlaySound(bool checked);
     void onEnableMail(bool checked);
     void onAutoUpdate();
+    void onStartWithDesktop(bool checked);
     void onInterval();
     void onViewAccount();
     void onSuggest();
@@ -103,6 +108,7 @@ private:
     UpdateCheck* m_update = nullptr;
     TrayIcon* m_tray = nullptr;
     WebViews* m_webViews = nullptr;
+    Autostart* m_autostart = nullptr;
     MainMenus m_menus;
     QWidget* m_client = nullptr;
     SalesList* m_lstSales = nullptr;

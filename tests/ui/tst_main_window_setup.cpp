@@ -2,6 +2,7 @@
 
 #include "brand/WindowTitle.h"
 #include "monitor/RefreshCycle.h"
+#include "platform/system/XdgAutostart.h"
 #include "ui/SalesList.h"
 #include "ui/TotalsStrip.h"
 
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -46,6 +48,7 @@ private slots:
     void initTestCase();
 
     void makeUpFollowsTheDesign();
+    void startWithTheDesktopShowsAndSwitchesTheAutostartEntry();
     void menuBarHoldsEveryEntryOfTheDesign();
     void settingsShowAsTickMarksAndCaption_data();
     void settingsShowAsTickMarksAndCaption();
@@ -139,6 +142,8 @@ void MainWindowSetup::menuBarHoldsEveryEntryOfTheDesign()
         {"&Options", "-", {}},
         {"&Options", "Check for Software Update", Qt::CTRL | Qt::Key_U},
         {"&Options", "Check for Updates at Startup", {}},
+        {"&Options", "-", {}},
+        {"&Options", "Start With The Desktop", {}},
         {"&Help", "User's Guide", Qt::Key_F1, false},
         {"&Help", "Bug Report/Suggestion Box", Qt::Key_F2},
         {"&Help", "-", {}},
@@ -409,6 +414,43 @@ void MainWindowSetup::noticeLineShowsOnlyWhileItHasText()
     window.showNotice(QString());
     QVERIFY(!window.notice()->isVisible());
     QTRY_COMPARE(window.size(), bare);
+}
+
+void MainWindowSetup::startWithTheDesktopShowsAndSwitchesTheAutostartEntry()
+{
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral(".config/autostart"));
+    MainWindowFixture f;
+    frmMain& window = f.window();
+    window.Load();
+    QAction* entry = window.menus().mnuStartWithDesktop;
+    QVERIFY(entry->isCheckable());
+    // Without an autostart seam the entry stays unticked and does nothing.
+    entry->trigger();
+    QVERIFY(!entry->isChecked());
+
+    XdgAutostart autostart(folder);
+    window.setAutostart(&autostart);
+    QVERIFY(!entry->isChecked());
+    entry->trigger();
+    QVERIFY(entry->isChecked());
+    QVERIFY(QFile::exists(folder + QStringLiteral("/tallivox.desktop")));
+    entry->trigger();
+    QVERIFY(!entry->isChecked());
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/tallivox.desktop")));
+
+    // The tick shows the entry as it is on disk: one made elsewhere shows ticked, one that cannot be written not.
+    QVERIFY(autostart.setEnabled(true));
+    window.setAutostart(&autostart);
+    QVERIFY(entry->isChecked());
+    QFile blocker(home.filePath(QStringLiteral("blocked")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    XdgAutostart unwritable(home.filePath(QStringLiteral("blocked/autostart")));
+    window.setAutostart(&unwritable);
+    QVERIFY(!entry->isChecked());
+    entry->trigger();
+    QVERIFY(!entry->isChecked());
 }
 
 QTEST_MAIN(MainWindowSetup)
