@@ -6,6 +6,7 @@
   default.txt    licence text, from src/license.txt
   cha-ching.wav  cash-register sound, synthesised here
   default.brn    the shipped brand, written by the tallivox-brand tool from src/brand-values.txt
+  hicolor/       the program icon for the desktop's menus, at the usual sizes, from src/program-icon.svg
 
 The results are committed beside this script, so that building the program needs none of the tools used here
 (rsvg-convert from librsvg2-bin, and a built tallivox-brand).
@@ -46,6 +47,20 @@ def write_ico(svg, target):
         offset += len(png)
     with open(target, "wb") as out:
         out.write(header + directory + b"".join(png for _, png in images))
+
+
+def write_hicolor(svg, folder):
+    """The icon theme's layout: one PNG a size under hicolor/SIZExSIZE/apps, and the drawing itself as the scalable
+    one, for an install to copy as it stands."""
+    for size in ICON_SIZES:
+        target = os.path.join(folder, "%dx%d" % (size, size), "apps")
+        os.makedirs(target, exist_ok=True)
+        with open(os.path.join(target, "tallivox.png"), "wb") as out:
+            out.write(render_png(svg, size))
+    target = os.path.join(folder, "scalable", "apps")
+    os.makedirs(target, exist_ok=True)
+    with open(svg, "rb") as source, open(os.path.join(target, "tallivox.svg"), "wb") as out:
+        out.write(source.read())
 
 
 def cash_register(rate=44100):
@@ -116,6 +131,7 @@ def main():
 
     write_ico(os.path.join(SRC, "program-icon.svg"), os.path.join(HERE, "tallivox.ico"))
     write_ico(os.path.join(SRC, "sales-icon.svg"), os.path.join(HERE, "sales.ico"))
+    write_hicolor(os.path.join(SRC, "program-icon.svg"), os.path.join(HERE, "hicolor"))
     write_license(os.path.join(HERE, "default.txt"))
     write_wav(os.path.join(HERE, "cha-ching.wav"))
     subprocess.run([args.brand_tool, "make", os.path.join(SRC, "brand-values.txt"), os.path.join(HERE, "default.brn"),
