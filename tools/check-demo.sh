@@ -53,8 +53,8 @@ if [ -n "$box" ]; then
 fi
 sleep "$seconds"
 import -window root "$out/demo-window.png"
-main=$(xdotool search --name 'Tallivox Demo - v' | head -n 1)
-xdotool windowclose "$main" 2>/dev/null || kill -TERM "$(pgrep -f -n "^$program --demo")"
+# Ended as a logout or a kill would end it: the close saves the project.
+kill -TERM "$(pgrep -f -n "^$program --demo")"
 for _ in $(seq 20); do kill -0 "$strace_pid" 2>/dev/null || break; sleep 1; done
 
 status=0
@@ -83,9 +83,15 @@ else
 fi
 
 echo "== files written outside $demo"
+# The folders above the demo folder are made on the way to it; the session's runtime folder ($home stands in for
+# XDG_RUNTIME_DIR here) is the audio library's, which looks for a sound server there.
 written=$(grep -E 'openat\(.*(O_WRONLY|O_RDWR|O_CREAT)|creat\(|mkdir(at)?\(|rename(at2?)?\(|unlink(at)?\(' "$home/trace" \
     | grep -vE '= -1 ' | grep -oE '"[^"]*"' | tr -d '"' | grep -E '^/' | sort -u \
-    | grep -vE "^$demo(/|$)|^/dev/|^/proc/|^/tmp/\.X11-unix" || true)
+    | grep -vE "^$demo(/|$)|^/dev/|^/proc/|^/tmp/\.X11-unix" \
+    | grep -vxE "$home/\.local|$home/\.local/share|$home/\.local/share/Tallivox" || true)
+runtime=$(echo "$written" | grep -E "^$home/pulse(/|$)" || true)
+written=$(echo "$written" | grep -vE "^$home/pulse(/|$)" || true)
+[ -n "$runtime" ] && echo "in the session's runtime folder (the audio library's): $runtime"
 if [ -n "$written" ]; then
     echo "$written"
     fail "files written outside the demo folder"

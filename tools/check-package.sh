@@ -54,7 +54,8 @@ for _ in $(seq 60); do
     [ -n "$(ls "$demo/outbox" 2>/dev/null)" ] && break
     sleep 1
 done
-kill -TERM "$program"
+# strace holds fatal signals while it traces: the program itself gets the end request.
+kill -TERM "$(pgrep -P "$program" -x tallivox)"
 wait "$program" || true
 ls "$demo/outbox"/*.eml >/dev/null || { echo "FAIL: no e-mail in $demo/outbox"; cat "$home/out"; exit 1; }
 test -f "$home/ready" || { echo "FAIL: the installed demo never got ready"; exit 1; }
@@ -66,5 +67,5 @@ if grep -E 'openat\(.*"/usr/(bin|share|libexec)/[^"]*".*O_(WRONLY|RDWR|CREAT)' "
     echo "FAIL: the installed program wrote into the install"
     exit 1
 fi
-echo "e-mails: $(ls "$demo/outbox")"
+echo "e-mails in the demo's outbox: $(ls "$demo/outbox" | wc -l)"
 echo "OK: the package installs, validates and runs its demo"
