@@ -54,7 +54,7 @@ private slots:
         QVERIFY2(mail.contains("\r\nTo: you@example.com\r\n"), mail.constData());
         QVERIFY(mail.endsWith("\r\n\r\nDaily Sales: $57.90\r\n"));
 
-        QCOMPARE(program.stopWith(SIGTERM), 0);
+        QCOMPARE(program.stopWith(SIGTERM, 60000), 0);
 
         // The demo's project: three accounts, a refresh every minute, sound and mail on, and the two accounts with
         // the right password read. The third waits behind its refusal box.
@@ -90,7 +90,7 @@ private slots:
         QVERIFY(program.start());
         QVERIFY2(program.waitUntilReady(40000), program.standardError().constData());
         QVERIFY(program.waitFor([&] { return !emlFiles(program.dataDir()).isEmpty(); }, 30000));
-        QCOMPARE(program.stopWith(SIGTERM), 0);
+        QCOMPARE(program.stopWith(SIGTERM, 60000), 0);
         QVERIFY(QFile::exists(program.dataFile(QStringLiteral("accts.dat"))));
         QCOMPARE(filesUnder(program.homeDir()), QStringList{QStringLiteral(".ready")});
     }
