@@ -46,6 +46,11 @@ constexpr QSize kClientSize(Twips(8910), Twips(4830));
 // The notice line sits under the branding box, as wide as the box; the window grows by it while it shows.
 constexpr QRect kNoticePlace = TwipsRect(135, 4830, 8640, 0);
 constexpr int kNoticeMargin = 4;
+// The ad pane (picAd), the size of the design's box, which holds a banner of 468 by 60 pixels. It comes below the
+// branding box and the notice line, centred, and the window grows by it while a banner shows, so that the list,
+// the totals and the branding lines stay in view.
+constexpr QSize kAdSize(Twips(7040), Twips(930));
+constexpr int kAdMargin = 8;
 
 } // namespace
 
@@ -333,15 +338,23 @@ void frmMain::onViewAccount()
 void frmMain::showNotice(const QString& text)
 {
     m_notice->setText(text);
-    if (text.isEmpty()) {
-        m_notice->hide();
-        m_client->setFixedSize(kClientSize);
-        return;
+    m_notice->setVisible(!text.isEmpty());
+    layOutBelowBrandBox();
+}
+
+void frmMain::layOutBelowBrandBox()
+{
+    int bottom = kClientSize.height();
+    if (!m_notice->isHidden()) {
+        const int height = m_notice->heightForWidth(kNoticePlace.width());
+        m_notice->setGeometry(kNoticePlace.left(), bottom, kNoticePlace.width(), height);
+        bottom += height + kNoticeMargin;
     }
-    const int height = m_notice->heightForWidth(kNoticePlace.width());
-    m_notice->setGeometry(kNoticePlace.left(), kNoticePlace.top(), kNoticePlace.width(), height);
-    m_notice->show();
-    m_client->setFixedSize(kClientSize.width(), kClientSize.height() + height + kNoticeMargin);
+    if (m_picAd != nullptr && !m_picAd->isHidden()) {
+        m_picAd->setGeometry((kClientSize.width() - kAdSize.width()) / 2, bottom, kAdSize.width(), kAdSize.height());
+        bottom += kAdSize.height() + kAdMargin;
+    }
+    m_client->setFixedSize(kClientSize.width(), bottom);
 }
 
 void frmMain::changeEvent(QEvent* event)

@@ -73,6 +73,7 @@ protected:
 
 private:
     void buildClientArea();
+    void layOutBelowBrandBox();
     void connectMenus();
     void centreOnScreen();
 
@@ -115,6 +116,7 @@ private:
     TotalsStrip* m_totals = nullptr;
     std::optional<SalesDisplay> m_display;
     QLabel* m_notice = nullptr;
+    QWidget* m_picAd = nullptr;
     // picNorm and picCash: the program icon and the sales icon, loaded from the brand at set-up.
     QIcon m_picNorm;
     QIcon m_picCash;
