@@ -142,9 +142,10 @@ int modMain::Main(int argc, char* argv[])
     QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &window, &QWidget::close);
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager&) { window.close(); });
-    window.Load();
-    // Said in the window rather than in a box: it holds at every start until the desktop has a keychain.
+    // Said in the window rather than in a box: it holds at every start until the desktop has a keychain. Set before
+    // the set-up, whose first banner may start the web engine and add a line of its own.
     window.showNotice(demo ? demo->notices().join(QLatin1Char('\n')) : projectFiles.keychainNotice());
+    window.Load();
     window.show();
 
     terminationSignals.markStartupFinished();

@@ -1,5 +1,6 @@
 #include "ui/frmMain.h"
 
+#include "base/AppFolder.h"
 #include "base/RegionalText.h"
 #include "base/ValidateField.h"
 #include "brand/BannerRotation.h"
@@ -13,6 +14,7 @@
 #include "platform/Hosts.h"
 #include "platform/Prompts.h"
 #include "ui/AccountCommands.h"
+#include "ui/AdView.h"
 #include "ui/BrandBox.h"
 #include "ui/MoneyText.h"
 #include "ui/OpenWithShell.h"
@@ -179,8 +181,9 @@ void frmMain::Load()
     showIntervalCaption();
     m_wbStats.setSilent(true);
     PopulateAccounts();
-    centreOnScreen();
     m_cycle->StartRefresh();
+    // Centred once the first banner has given the window its size.
+    centreOnScreen();
 }
 
 void frmMain::CheckForUpdateAtStartup()
@@ -221,7 +224,42 @@ void frmMain::SetUpToolsMenu()
 
 void frmMain::RotateBanner()
 {
-    WriteBannerFiles(m_brand, *QRandomGenerator::global());
+    const std::optional<BannerDraw> draw = WriteBannerFiles(m_brand, *QRandomGenerator::global());
+    // A file that could not be written leaves the pane as it was; a window in the tray or minimised is left alone.
+    if (!draw || m_inTray || isMinimized()) {
+        return;
+    }
+    // Only a banner of the brand's own starts the web engine: the program's own brand has none.
+    AdView* wbAd = draw->imageShown ? adPane() : nullptr;
+    if (m_picAd != nullptr) {
+        m_picAd->setVisible(wbAd != nullptr);
+        layOutBelowBrandBox();
+    }
+    if (wbAd != nullptr) {
+        wbAd->showLocalPage(AppFolder() + QStringLiteral("banner.htm"));
+    }
+}
+
+AdView* frmMain::adPane()
+{
+    if (m_wbAd != nullptr) {
+        return m_wbAd;
+    }
+    WebViewFactory* factory = m_webViews != nullptr ? m_webViews->factory() : nullptr;
+    if (factory == nullptr) {
+        // Without the plugin the banner cannot be shown; the window keeps its size.
+        return nullptr;
+    }
+    m_picAd = new QWidget(m_client);
+    m_picAd->setObjectName(QStringLiteral("picAd"));
+    m_picAd->hide();
+    m_wbAd = factory->createAdView(m_picAd);
+    m_wbAd->widget()->setObjectName(QStringLiteral("wbAd"));
+    m_wbAd->widget()->setGeometry(QRect(QPoint(0, 0), kAdSize));
+    // A click on the banner opens its link in the user's browser, never inside the pane.
+    m_wbAd->setLinkClickedHandler([](const QUrl& url) { OpenWithShell(url.toString()); });
+    showWebViewsNotice();
+    return m_wbAd;
 }
 
 void frmMain::showAbout()
@@ -328,11 +366,16 @@ void frmMain::onViewAccount()
     }
     frmViewAccount viewer(m_project, *factory, WebViews::programTrust(), this);
     viewer.setAccountIndex(m_lstSales->RowData(row));
+    showWebViewsNotice();
+    viewer.exec();
+}
+
+void frmMain::showWebViewsNotice()
+{
     const QString notice = m_webViews->notice();
     if (!notice.isEmpty() && !m_notice->text().contains(notice)) {
         showNotice(m_notice->text().isEmpty() ? notice : m_notice->text() + QLatin1Char('\n') + notice);
     }
-    viewer.exec();
 }
 
 void frmMain::showNotice(const QString& text)

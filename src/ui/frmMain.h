@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class AdView;
 class Autostart;
 class Browser;
 class Clock;
@@ -50,7 +51,7 @@ public:
     // One line under the branding box for what the user must know without being stopped; hidden while empty.
     void showNotice(const QString& text);
 
-    // Where the window's web views come from (the account viewer); without them, the viewer is not offered.
+    // Where the window's web views come from (the account viewer, the ad pane); without them, neither is offered.
     void setWebViews(WebViews* webViews) { m_webViews = webViews; }
 
     const MainMenus& menus() const { return m_menus; }
@@ -81,6 +82,8 @@ private:
     void CheckForUpdateAtStartup();
     void SetUpToolsMenu();
     void RotateBanner();
+    AdView* adPane();
+    void showWebViewsNotice();
 
     void showAbout();
     void openCustomBranding();
@@ -116,7 +119,9 @@ private:
     TotalsStrip* m_totals = nullptr;
     std::optional<SalesDisplay> m_display;
     QLabel* m_notice = nullptr;
+    // picAd and wbAd: the ad pane, made when the first banner of the brand's own shows.
     QWidget* m_picAd = nullptr;
+    AdView* m_wbAd = nullptr;
     // picNorm and picCash: the program icon and the sales icon, loaded from the brand at set-up.
     QIcon m_picNorm;
     QIcon m_picCash;

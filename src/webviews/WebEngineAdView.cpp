@@ -18,6 +18,8 @@ WebEngineAdView::WebEngineAdView(QWidget* parent)
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    // The pane is the banner's size: an image's line box is a few pixels taller, which must not bring scroll bars.
+    settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     setPage(m_page);
     setContextMenuPolicy(Qt::NoContextMenu);
 }
