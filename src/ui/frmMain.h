@@ -58,6 +58,8 @@ public:
     SalesList* lstSales() const { return m_lstSales; }
     TotalsStrip* totals() const { return m_totals; }
     QLabel* notice() const { return m_notice; }
+    // The ad pane's view, once a banner of the brand's own has shown.
+    AdView* wbAd() const { return m_wbAd; }
     RefreshCycle& cycle() const { return *m_cycle; }
     UpdateCheck& updateCheck() const { return *m_update; }
     // The picture the window shows as its icon now.

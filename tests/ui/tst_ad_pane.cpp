@@ -10,6 +10,7 @@
 #include "base/AppFolder.h"
 #include "platform/ConnectionSettings.h"
 #include "platform/system/ProcessUser.h"
+#include "ui/AdView.h"
 #include "ui/ApplicationArguments.h"
 #include "ui/BrandBox.h"
 #include "ui/SalesList.h"
@@ -23,7 +24,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 namespace {
 
@@ -62,8 +66,8 @@ class AdPane final : public QObject {
 private slots:
     void initTestCase();
 
-    // First: no web view may have been made in this process before it.
-    void theProgramsOwnBrandStartsNoWebEngine();
+    // First: the plugin must not have been loaded in this process before it.
+    void theProgramsOwnBrandLoadsNoWebViews();
     void withoutThePluginTheWindowKeepsItsSize();
     void windowGrowsToShowTheBannerBelowTheBrandingBox();
     void rotationWhileMinimisedWritesTheFilesAndLeavesTheWindowAlone();
@@ -109,9 +113,10 @@ void AdPane::loadAndWaitForTheBanner(MainWindowFixture& f)
     QCOMPARE(loaded.constLast().constFirst().toBool(), true);
 }
 
-void AdPane::theProgramsOwnBrandStartsNoWebEngine()
+void AdPane::theProgramsOwnBrandLoadsNoWebViews()
 {
-    QVERIFY(!LibraryLoaded("WebEngine"));
+    // The program links no web engine; it comes only with the plugin (this test links it for its own checks).
+    QVERIFY(!LibraryLoaded("tallivox-webviews"));
     MainWindowFixture f;
     f.window().setWebViews(&m_webViews);
     frmMain& window = f.window();
@@ -124,7 +129,7 @@ void AdPane::theProgramsOwnBrandStartsNoWebEngine()
     QVERIFY(readFile(AppFolder() + QStringLiteral("banner.htm")).contains("href=\"http://\""));
     QCOMPARE(window.findChild<QWidget*>(QStringLiteral("picAd")), nullptr);
     QCOMPARE(window.centralWidget()->size(), QSize(594, 322));
-    QVERIFY(!LibraryLoaded("WebEngine"));
+    QVERIFY(!LibraryLoaded("tallivox-webviews"));
 }
 
 void AdPane::withoutThePluginTheWindowKeepsItsSize()
@@ -202,6 +207,15 @@ void AdPane::rotationWhileMinimisedWritesTheFilesAndLeavesTheWindowAlone()
     QWidget* pane = Pane(window);
     const QSize size = window.size();
 
+    // The pane shows a page of the test's own, so that a load of the banner page would change its address.
+    QTemporaryDir other;
+    const QString marker = other.filePath(QStringLiteral("marker.htm"));
+    writeFile(marker, "<html><body>marker</body></html>");
+    QSignalSpy markerLoaded(pane, SIGNAL(loadFinished(bool)));
+    window.wbAd()->showLocalPage(marker);
+    QVERIFY(markerLoaded.wait(kWaitMs));
+    QCOMPARE(pane->property("url").toUrl(), QUrl::fromLocalFile(marker));
+
     window.showMinimized();
     QTRY_VERIFY_WITH_TIMEOUT(window.inTray(), kWaitMs);
     QSignalSpy started(pane, SIGNAL(loadStarted()));
@@ -210,8 +224,15 @@ void AdPane::rotationWhileMinimisedWritesTheFilesAndLeavesTheWindowAlone()
     f.clock.advanceMinutes(1);
     QCOMPARE(readFile(AppFolder() + QStringLiteral("img.gif")), Banner());
     QVERIFY(readFile(AppFolder() + QStringLiteral("banner.htm")).contains("&quot;banner&quot;"));
-    QVERIFY(!started.wait(1000));
     QCOMPARE(window.size(), size);
+    // The barrier: a round trip to the page's renderer, asked for after the minute; a load the minute had asked for
+    // would have started before the answer comes.
+    bool answered = false;
+    qobject_cast<QWebEngineView*>(pane)->page()->toHtml([&answered](const QString&) { answered = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(answered, kWaitMs);
+    QCOMPARE(started.count(), 0);
+    QCOMPARE(pane->property("url").toUrl(), QUrl::fromLocalFile(marker));
+    started.clear();
 
     // Back on the desktop, the next minute's banner is shown again.
     f.tray.release();
