@@ -112,8 +112,7 @@ bool tst_SaleNotifications::startServer(SmtpTestServer& server, const QString& m
         qWarning("%s", qPrintable(server.error()));
         return false;
     }
-    ConnectionSettings::addConnectTo(ConnectTo{host(), port, QStringLiteral("127.0.0.1"), server.port()});
-    ConnectionSettings::setExtraCaFile(server.certificateFile());
+    server.routeTo(port);
     m_project.setSMTPHost(host());
     m_project.setSMTPBody(QStringLiteral("Sales Watch <watch@x.y>"));
     return m_project.setSMTPPort(QString::number(port));
@@ -310,7 +309,7 @@ void tst_SaleNotifications::stepReturnsAtOnceAndTheSendGivesUpAtItsTimeout()
     notifications.SendNotificationEmail(account(QStringLiteral("a@x.y")), QStringLiteral("$6.00"));
     QVERIFY2(clock.elapsed() < 500, "the step waited for the server");
     QVERIFY(finished.wait(15000));
-    QVERIFY(finished.first().first().value<MailResult>().timedOut);
+    QCOMPARE(finished.first().first().value<MailResult>().failure, MailFailure::TimedOut);
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     // The sender is gone once its send has ended.
     QTRY_VERIFY_WITH_TIMEOUT(notifications.findChildren<MailSender*>().isEmpty(), 5000);

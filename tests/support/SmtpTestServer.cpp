@@ -1,5 +1,7 @@
 #include "SmtpTestServer.h"
 
+#include "platform/ConnectionSettings.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -30,6 +32,12 @@ bool SmtpTestServer::makeCertificate()
         return false;
     }
     return true;
+}
+
+void SmtpTestServer::routeTo(int port) const
+{
+    ConnectionSettings::addConnectTo(ConnectTo{QLatin1String(kHost), port, QStringLiteral("127.0.0.1"), m_port});
+    ConnectionSettings::setExtraCaFile(certificateFile());
 }
 
 bool SmtpTestServer::start(const QString& mode)

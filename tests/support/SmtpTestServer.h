@@ -26,6 +26,9 @@ public:
     // The certificate that the server presents, to be trusted as the extra CA.
     QString certificateFile() const { return m_dir.filePath(QStringLiteral("cert.pem")); }
     QString error() const { return m_error; }
+    // Sends the program's connections to kHost at `port` to this server and trusts its certificate; the mappings
+    // already in force (the catch-all first) stay.
+    void routeTo(int port) const;
 
     QList<QJsonObject> transcript() const;
     QList<QJsonObject> events(const QString& event) const;

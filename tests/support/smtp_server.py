@@ -6,7 +6,8 @@ and never says a word).
 
 Everything the server sees goes to the transcript file as one JSON object a line: connections, every command
 (AUTH with its mechanism only) with whether the connection was TLS at the time, and every message taken.
-Recipients whose address starts with "refuse" are refused. The chosen port is written to the port file once
+Recipients whose address starts with "refuse" are refused, and so is a sender whose address starts with
+"nosender". The chosen port is written to the port file once
 the server listens.
 """
 
@@ -51,7 +52,8 @@ def main():
               and auth_data.login == args.user.encode()
               and auth_data.password == args.password.encode())
         record(event="auth-result", mechanism=mechanism, success=ok)
-        return AuthResult(success=ok)
+        # Not "handled": aiosmtpd then answers a failure with 535 itself instead of leaving the client waiting.
+        return AuthResult(success=ok, handled=False)
 
     class Handler:
         async def handle_EHLO(self, server, session, envelope, hostname, responses):
@@ -59,6 +61,13 @@ def main():
             if args.mode == "starttls-noauth":
                 responses = [r for r in responses if not r[4:].startswith("AUTH")]
             return responses
+
+        async def handle_MAIL(self, server, session, envelope, address, mail_options):
+            if address.startswith("nosender"):
+                return "553 5.7.1 Sender address rejected"
+            envelope.mail_from = address
+            envelope.mail_options.extend(mail_options)
+            return "250 OK"
 
         async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
             if address.startswith("refuse"):

@@ -70,6 +70,7 @@ struct MailJob {
     qsizetype readOffset = 0;
     bool authSent = false;
     bool authAccepted = false;
+    QByteArray lastCommand;
     MailResult result;
 };
 
@@ -97,8 +98,10 @@ int watchDialogue(CURL*, curl_infotype type, char* data, size_t size, void* user
 {
     auto* job = static_cast<MailJob*>(userdata);
     const QByteArray line = QByteArray::fromRawData(data, qsizetype(size));
-    if (type == CURLINFO_HEADER_OUT && line.startsWith("AUTH ")) {
-        job->authSent = true;
+    if (type == CURLINFO_HEADER_OUT && !line.startsWith("QUIT")) {
+        // The command a refusal answers: a failed send tells the sender's refusal from the recipients'.
+        job->lastCommand = line.left(4);
+        job->authSent = job->authSent || job->lastCommand == "AUTH";
     } else if (type == CURLINFO_HEADER_IN && job->authSent && line.startsWith("235")) {
         job->authAccepted = true;
     }
@@ -111,16 +114,47 @@ int checkAuthenticated(void* userdata, char*, char*, int, int)
 {
     auto* job = static_cast<MailJob*>(userdata);
     if (job->authenticate && !job->authAccepted) {
+        job->result.failure = MailFailure::NoAuthentication;
         job->result.error = QStringLiteral("the server offers no authentication, so the mail is not sent");
         return CURL_PREREQFUNC_ABORT;
     }
     return CURL_PREREQFUNC_OK;
 }
 
-void fail(MailJob& job, const QString& error)
+void fail(MailJob& job, const QString& error, MailFailure failure = MailFailure::Other)
 {
     if (job.result.error.isEmpty()) {
         job.result.error = error;
+        job.result.failure = failure;
+    }
+}
+
+// The reason of a transfer that libcurl ended with `code`, where nothing more telling was found on the way.
+MailFailure failureOf(CURLcode code, const QByteArray& lastCommand)
+{
+    switch (code) {
+    case CURLE_OK:
+        return MailFailure::None;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+        return MailFailure::CannotConnect;
+    case CURLE_USE_SSL_FAILED:
+        return MailFailure::NoTls;
+    case CURLE_LOGIN_DENIED:
+        return MailFailure::LoginRefused;
+    case CURLE_OPERATION_TIMEDOUT:
+        return MailFailure::TimedOut;
+    case CURLE_SEND_ERROR:
+        // libcurl reports a refused MAIL FROM, and RCPT TO refused for every recipient, as a send error.
+        if (lastCommand == "MAIL") {
+            return MailFailure::SenderRefused;
+        }
+        if (lastCommand == "RCPT") {
+            return MailFailure::RecipientRefused;
+        }
+        return MailFailure::Other;
+    default:
+        return MailFailure::Other;
     }
 }
 
@@ -128,13 +162,13 @@ void fail(MailJob& job, const QString& error)
 void runTransfer(MailJob& job)
 {
     if (job.host.isEmpty()) {
-        return fail(job, QStringLiteral("no server name"));
+        return fail(job, QStringLiteral("no server name"), MailFailure::CannotConnect);
     }
     if (job.port < 1 || job.port > 65535) {
         return fail(job, QStringLiteral("port %1 is not a port").arg(job.port));
     }
     if (job.envelopeTo.isEmpty()) {
-        return fail(job, QStringLiteral("no recipients"));
+        return fail(job, QStringLiteral("no recipients"), MailFailure::RecipientRefused);
     }
 
     // The URL is built from its parts, so that a server name cannot bring a path, a user or a scheme with it.
@@ -143,7 +177,8 @@ void runTransfer(MailJob& job)
     if (curl_url_set(url.get(), CURLUPART_SCHEME, implicitTls ? "smtps" : "smtp", 0) != CURLUE_OK ||
         curl_url_set(url.get(), CURLUPART_HOST, job.host.constData(), 0) != CURLUE_OK ||
         curl_url_set(url.get(), CURLUPART_PORT, QByteArray::number(job.port).constData(), 0) != CURLUE_OK) {
-        return fail(job, QStringLiteral("\"%1\" is not a server name").arg(QString::fromUtf8(job.host)));
+        return fail(job, QStringLiteral("\"%1\" is not a server name").arg(QString::fromUtf8(job.host)),
+                    MailFailure::CannotConnect);
     }
 
     // Declared before the handles, so that everything the handles point to outlives them.
@@ -202,7 +237,7 @@ void runTransfer(MailJob& job)
         if (running > 0 && pendingSends().cancelled && !cancelling) {
             // Ending the transfer as a time-out makes libcurl drop the connection at once; removing the handle
             // instead would say QUIT and wait for the (maybe silent) server's answer.
-            fail(job, QStringLiteral("cancelled at shutdown"));
+            fail(job, QStringLiteral("cancelled at shutdown"), MailFailure::Cancelled);
             curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, 1L);
             cancelling = true;
         }
@@ -219,9 +254,11 @@ void runTransfer(MailJob& job)
     curl_multi_remove_handle(multi.get(), handle);
 
     job.result.sent = code == CURLE_OK;
-    job.result.timedOut = code == CURLE_OPERATION_TIMEDOUT && !cancelling;
-    if (!job.result.sent) {
-        fail(job, errorText[0] != '\0' ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(code)));
+    if (job.result.sent) {
+        job.result.failure = MailFailure::None;
+    } else {
+        fail(job, errorText[0] != '\0' ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(code)),
+             failureOf(code, job.lastCommand));
     }
 }
 
@@ -282,6 +319,9 @@ void MailSender::SendMessage(const QString& sender, const QString& recipients, c
     QThread* worker = QThread::create([job] {
         if (job->transport) {
             job->result = job->transport->deliver(job->envelopeFrom, job->envelopeTo, job->message);
+            if (job->result.sent) {
+                job->result.failure = MailFailure::None;
+            }
         } else {
             runTransfer(*job);
         }

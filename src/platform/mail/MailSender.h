@@ -9,11 +9,25 @@
 
 class MailTransport;
 
-// How one send ended. Callers of the notification ignore it; it is there for tests and diagnostics.
+// Why a send failed, in terms a user can act on.
+enum class MailFailure {
+    None,             // sent
+    CannotConnect,    // the server could not be reached: unknown name, nothing listening, connection refused
+    NoTls,            // a user name is set and the server offers no TLS, so the credentials were not sent
+    NoAuthentication, // a user name is set and the server offers no sign-in, so the mail was not sent
+    LoginRefused,     // the server refused the user name or the password
+    SenderRefused,    // the server refused the envelope sender
+    RecipientRefused, // the server refused every recipient
+    TimedOut,         // gave up at the connect or the whole-send time-out
+    Cancelled,        // stopped at shutdown
+    Other,            // anything else: `error` says what
+};
+
+// How one send ended. The sale notification ignores it; the SMTP dialog's test e-mail tells the user.
 struct MailResult {
-    bool sent = false;     // the server took the message for at least one recipient
-    bool timedOut = false; // gave up at the connect or the whole-send time-out
-    QString error;         // what went wrong, empty when sent
+    bool sent = false;                        // the server took the message for at least one recipient
+    MailFailure failure = MailFailure::Other; // None when sent
+    QString error;                            // what went wrong in libcurl's words, empty when sent
 };
 Q_DECLARE_METATYPE(MailResult)
 

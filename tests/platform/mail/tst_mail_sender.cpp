@@ -16,6 +16,8 @@
 
 #include <memory>
 
+Q_DECLARE_METATYPE(MailFailure)
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -30,8 +32,7 @@ void routeTo(const SmtpTestServer& server, int port)
 {
     ConnectionSettings::reset();
     InstallCatchAllMapping();
-    ConnectionSettings::addConnectTo(ConnectTo{host(), port, QStringLiteral("127.0.0.1"), server.port()});
-    ConnectionSettings::setExtraCaFile(server.certificateFile());
+    server.routeTo(port);
 }
 
 // Sends one message and waits for its outcome.
@@ -41,7 +42,7 @@ MailResult send(MailSender& sender, const QString& recipients, const QString& fr
     sender.SendMessage(from, recipients, QStringLiteral("ClickBank Sales Update"), QStringLiteral("Daily Sales: $1.00"),
                        host());
     if (!finished.wait(20000)) {
-        return MailResult{false, false, QStringLiteral("no outcome reported")};
+        return MailResult{false, MailFailure::Other, QStringLiteral("no outcome reported")};
     }
     return finished.first().first().value<MailResult>();
 }
@@ -75,6 +76,8 @@ private slots:
     void deliveryFollowsTheTlsAndAuthRules();
     void everyRecipientGetsTheMail_data();
     void everyRecipientGetsTheMail();
+    void refusalsAndUnreachableServersAreTold_data();
+    void refusalsAndUnreachableServersAreTold();
     void messageArrivesEvenWhenTheSenderIsGone();
     void silentServerGivesUpAtTheTimeoutWhileTheUiThreadRuns();
     void shutdownLetsSendsEndThenStopsTheRest();
@@ -209,20 +212,24 @@ void tst_MailSender::deliveryFollowsTheTlsAndAuthRules_data()
     QTest::addColumn<bool>("sent");
     QTest::addColumn<bool>("overTls");
     QTest::addColumn<bool>("authenticated");
+    QTest::addColumn<MailFailure>("failure");
 
     const QString user = QLatin1String(SmtpTestServer::kUser);
     const QString password = QLatin1String(SmtpTestServer::kPassword);
     QTest::newRow("plain server, no user") << "plain" << 25 << ""
-                                           << "" << true << false << false;
+                                           << "" << true << false << false << MailFailure::None;
     QTest::newRow("no user, password ignored, STARTTLS taken when offered")
-        << "starttls" << 587 << "" << password << true << true << false;
-    QTest::newRow("user over STARTTLS") << "starttls" << 587 << user << password << true << true << true;
-    QTest::newRow("user over SMTPS on port 465") << "smtps" << 465 << user << password << true << true << true;
+        << "starttls" << 587 << "" << password << true << true << false << MailFailure::None;
+    QTest::newRow("user over STARTTLS") << "starttls" << 587 << user << password << true << true << true
+                                        << MailFailure::None;
+    QTest::newRow("user over SMTPS on port 465")
+        << "smtps" << 465 << user << password << true << true << true << MailFailure::None;
     QTest::newRow("user, server without TLS: nothing sent")
-        << "plain" << 25 << user << password << false << false << false;
+        << "plain" << 25 << user << password << false << false << false << MailFailure::NoTls;
     QTest::newRow("user, TLS server offering no AUTH: nothing sent")
-        << "starttls-noauth" << 587 << user << password << false << true << false;
-    QTest::newRow("wrong password: nothing sent") << "starttls" << 587 << user << "wrong" << false << true << false;
+        << "starttls-noauth" << 587 << user << password << false << true << false << MailFailure::NoAuthentication;
+    QTest::newRow("wrong password: nothing sent")
+        << "starttls" << 587 << user << "wrong" << false << true << false << MailFailure::LoginRefused;
 }
 
 void tst_MailSender::deliveryFollowsTheTlsAndAuthRules()
@@ -234,6 +241,7 @@ void tst_MailSender::deliveryFollowsTheTlsAndAuthRules()
     QFETCH(bool, sent);
     QFETCH(bool, overTls);
     QFETCH(bool, authenticated);
+    QFETCH(MailFailure, failure);
 
     SmtpTestServer server;
     QVERIFY2(server.start(mode), qPrintable(server.error()));
@@ -249,6 +257,7 @@ void tst_MailSender::deliveryFollowsTheTlsAndAuthRules()
     const MailResult result = send(sender, QStringLiteral("a@x.y"));
     QCOMPARE(result.sent, sent);
     QCOMPARE(result.error.isEmpty(), sent);
+    QVERIFY2(result.failure == failure, qPrintable(result.error));
 
     if (sent) {
         QVERIFY(server.waitForMessages(1));
@@ -298,6 +307,53 @@ void tst_MailSender::everyRecipientGetsTheMail()
     QCOMPARE(recipientsOf(server.messages().first()), delivered);
 }
 
+void tst_MailSender::refusalsAndUnreachableServersAreTold_data()
+{
+    QTest::addColumn<QString>("mode"); // empty: nothing listens
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("recipients");
+    QTest::addColumn<MailFailure>("failure");
+
+    QTest::newRow("nothing listens") << ""
+                                     << "Shop <shop@x.y>"
+                                     << "a@x.y" << MailFailure::CannotConnect;
+    QTest::newRow("sender refused") << "plain"
+                                    << "Shop <nosender@x.y>"
+                                    << "a@x.y" << MailFailure::SenderRefused;
+    QTest::newRow("every recipient refused") << "plain"
+                                             << "Shop <shop@x.y>"
+                                             << "refused@x.y, refuse2@x.y" << MailFailure::RecipientRefused;
+    QTest::newRow("one of two refused: sent") << "plain"
+                                              << "Shop <shop@x.y>"
+                                              << "refused@x.y, a@x.y" << MailFailure::None;
+}
+
+void tst_MailSender::refusalsAndUnreachableServersAreTold()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, from);
+    QFETCH(QString, recipients);
+    QFETCH(MailFailure, failure);
+
+    SmtpTestServer server;
+    if (mode.isEmpty()) {
+        ConnectionSettings::reset();
+        InstallCatchAllMapping();
+    } else {
+        QVERIFY2(server.start(mode), qPrintable(server.error()));
+        routeTo(server, 25);
+    }
+    MailSender sender;
+    sender.setServerName(host());
+    const MailResult result = send(sender, recipients, from);
+    QCOMPARE(result.failure, failure);
+    QCOMPARE(result.sent, failure == MailFailure::None);
+    QCOMPARE(result.error.isEmpty(), result.sent);
+    if (!result.sent && !mode.isEmpty()) {
+        QVERIFY(server.commands(QStringLiteral("DATA")).isEmpty());
+    }
+}
+
 void tst_MailSender::messageArrivesEvenWhenTheSenderIsGone()
 {
     SmtpTestServer server;
@@ -338,7 +394,7 @@ void tst_MailSender::silentServerGivesUpAtTheTimeoutWhileTheUiThreadRuns()
     const MailResult result = finished.first().first().value<MailResult>();
 
     QVERIFY(!result.sent);
-    QVERIFY2(result.timedOut, qPrintable(result.error));
+    QVERIFY2(result.failure == MailFailure::TimedOut, qPrintable(result.error));
     QVERIFY2(elapsed >= 1400 && elapsed < 6000, qPrintable(QString::number(elapsed)));
     QVERIFY(!server.events(QStringLiteral("connect")).isEmpty());
     // The timer kept firing all along: the UI thread was never held.
@@ -375,7 +431,7 @@ void tst_MailSender::shutdownLetsSendsEndThenStopsTheRest()
     QVERIFY(stuckFinished.wait(5000));
     const MailResult stopped = stuckFinished.first().first().value<MailResult>();
     QVERIFY(!stopped.sent);
-    QVERIFY(!stopped.timedOut);
+    QCOMPARE(stopped.failure, MailFailure::Cancelled);
 
     // After shutdown a new send is stopped at once, and never reaches the server.
     MailSender late;
@@ -384,7 +440,7 @@ void tst_MailSender::shutdownLetsSendsEndThenStopsTheRest()
     late.SendMessage(QStringLiteral("Shop <shop@x.y>"), QStringLiteral("c@x.y"), QStringLiteral("S"),
                      QStringLiteral("B"), host());
     QVERIFY(lateFinished.wait(5000));
-    QVERIFY(!lateFinished.first().first().value<MailResult>().sent);
+    QCOMPARE(lateFinished.first().first().value<MailResult>().failure, MailFailure::Cancelled);
     QCOMPARE(server.messages().size(), 1);
 }
 

@@ -28,7 +28,7 @@ MailResult send(const QString& recipients, const QString& body)
     sender.SendMessage(QStringLiteral("Tallivox Demo <demo@example.com>"), recipients,
                        QStringLiteral("ClickBank Sales Update"), body, QStringLiteral("mail.example.com"));
     if (!finished.wait(10000)) {
-        return MailResult{false, false, QStringLiteral("no outcome reported")};
+        return MailResult{false, MailFailure::Other, QStringLiteral("no outcome reported")};
     }
     return finished.first().first().value<MailResult>();
 }
@@ -69,6 +69,7 @@ private slots:
     {
         const MailResult first = send(QStringLiteral("you@example.com"), QStringLiteral("Daily Sales: $57.90"));
         QVERIFY2(first.sent, qPrintable(first.error));
+        QVERIFY(first.failure == MailFailure::None);
         const MailResult second =
             send(QStringLiteral("a@example.com, \"Doe, Bob\" <b@example.com>"), QStringLiteral("Daily Sales: $1.00"));
         QVERIFY2(second.sent, qPrintable(second.error));
