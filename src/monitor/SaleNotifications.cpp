@@ -3,6 +3,7 @@
 #include "base/AppFolder.h"
 #include "model/CBAccount.h"
 #include "model/TallivoxProject.h"
+#include "monitor/MailSettings.h"
 #include "monitor/RefreshCycle.h"
 #include "platform/SaleSound.h"
 
@@ -33,23 +34,7 @@ void SaleNotifications::SendNotificationEmail(const CBAccount& account, const QS
     if (!account.NotifyEmails().contains(QLatin1Char('@'))) {
         return;
     }
-    // A sender for this one message; it lives until its send has ended, which may be after this page's handling.
-    auto* sender = new MailSender(this);
-    sender->setTimeouts(m_mailTimeouts);
-    connect(sender, &MailSender::sendFinished, this, [this, sender](const MailResult& result) {
-        sender->deleteLater();
-        emit notificationEmailFinished(result);
-    });
-    sender->setServerName(m_project.SMTPHost());
-    bool isNumber = false;
-    const qint32 port = m_project.SMTPPort().trimmed().toInt(&isNumber);
-    if (isNumber) {
-        sender->setServerPort(port);
-    }
-    if (!m_project.SMTPUser().isEmpty()) {
-        sender->setAuthUser(m_project.SMTPUser());
-        sender->setAuthPassword(m_project.SMTPPW());
-    }
-    sender->SendMessage(m_project.SMTPBody(), account.NotifyEmails(), m_project.SMTPSubject(),
-                        QStringLiteral("Daily Sales: ") + sTodayText, m_project.SMTPHost());
+    const MailSender* sender = MailSettings::fromProject(m_project).send(
+        account.NotifyEmails(), QStringLiteral("Daily Sales: ") + sTodayText, m_mailTimeouts, this);
+    connect(sender, &MailSender::sendFinished, this, &SaleNotifications::notificationEmailFinished);
 }
