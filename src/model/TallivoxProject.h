@@ -50,6 +50,9 @@ public:
 
     QString SMTPPW() const { return m_smtpPW; }
     void setSMTPPW(const QString& sNew);
+    // False while the password is in the keychain but could not be read from it (locked, no answer): SMTPPW is then
+    // empty, and the stored secret stays as it is until a password is set.
+    bool SMTPPWKnown() const { return m_smtpPWKnown; }
 
     QString SMTPSubject() const { return m_smtpSubject; }
     void setSMTPSubject(const QString& sNew) { m_smtpSubject = sNew; }

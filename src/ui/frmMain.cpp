@@ -28,6 +28,7 @@
 #include "ui/WebViewFactory.h"
 #include "ui/WebViews.h"
 #include "ui/frmAbout.h"
+#include "ui/frmSMTPConfig.h"
 #include "ui/frmSuggest.h"
 #include "ui/frmViewAccount.h"
 
@@ -133,6 +134,7 @@ void frmMain::connectMenus()
     connect(m_menus.mnuEnableMail, &QAction::triggered, this, &frmMain::onEnableMail);
     connect(m_menus.mnuAutoUpdate, &QAction::triggered, this, &frmMain::onAutoUpdate);
     connect(m_menus.mnuInterval, &QAction::triggered, this, &frmMain::onInterval);
+    connect(m_menus.mnuSMTPConfig, &QAction::triggered, this, &frmMain::onSMTPConfig);
     for (int n = 1; n <= MainMenus::CustomItemCount; ++n) {
         // The brand's address is read at the moment of the click.
         connect(m_menus.mnuCustomItem[n - 1], &QAction::triggered, this,
@@ -376,6 +378,12 @@ void frmMain::showWebViewsNotice()
     if (!notice.isEmpty() && !m_notice->text().contains(notice)) {
         showNotice(m_notice->text().isEmpty() ? notice : m_notice->text() + QLatin1Char('\n') + notice);
     }
+}
+
+void frmMain::onSMTPConfig()
+{
+    frmSMTPConfig dialog(m_project, m_prompts, this);
+    dialog.exec();
 }
 
 void frmMain::showNotice(const QString& text)

@@ -100,6 +100,7 @@ private:
     void onViewAccount();
     void onSuggest();
     void onUpdateAccepted(const QUrl& page);
+    void onSMTPConfig();
 
     void hideIntoTray();
     void restoreFromTray();
