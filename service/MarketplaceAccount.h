@@ -12,4 +12,8 @@ struct MarketplaceAccount {
     // The demo's account with a wrong password: its first refused sign-in counts as the user mending the password,
     // so that every later one is taken, and the refusal box does not come back every minute while nobody watches.
     bool forgiveWrongPassword = false;
+    // What the account page does after a good sign-in: shows the figures, never answers, or leads on to a redesigned
+    // page at an address of its own that carries none of the figures' markers.
+    enum class Page { Figures, Silent, Redesigned };
+    Page page = Page::Figures;
 };

@@ -62,6 +62,7 @@ void RefreshCycle::ReadNextAccount()
         setRefreshing(false);
         return;
     }
+    m_signInPageSeen = false;
     // A session still open at the service must never hand this account the page of the one before.
     m_wbStats.clearCookies();
     m_wbStats.Navigate(ServiceSignInAddress());
@@ -108,8 +109,29 @@ void RefreshCycle::readCompletedDocument(HtmlDocument* document)
         return;
     }
     if (IsServiceSignInPage(url)) {
-        fillInSignInForm(*document);
+        readSignInPage(*document);
+        return;
     }
+    // A failure document, or a page the reader does not know (a redesign, an outage notice): only the page itself
+    // can say so, as its frames complete first. Waiting for the next refresh would leave every later account unread.
+    if (document->isTopLevel() && m_refreshing) {
+        advanceToNextAccount();
+    }
+}
+
+void RefreshCycle::readSignInPage(HtmlDocument& document)
+{
+    if (document.isTopLevel()) {
+        // The form came back without a refusal: sending it again would lead nowhere either.
+        if (m_signInPageSeen) {
+            if (m_refreshing) {
+                advanceToNextAccount();
+            }
+            return;
+        }
+        m_signInPageSeen = true;
+    }
+    fillInSignInForm(document);
 }
 
 void RefreshCycle::readRefusal()

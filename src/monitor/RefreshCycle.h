@@ -62,6 +62,7 @@ private:
     // The hidden browser's document-complete handler: the sales page reader.
     void readCompletedDocument(HtmlDocument* document);
     void readRefusal();
+    void readSignInPage(HtmlDocument& document);
     void setRefreshing(bool bNew);
     void readAccountPage(const QString& markup);
     std::shared_ptr<CBAccount> currentAccount() const;
@@ -83,6 +84,8 @@ private:
     bool m_saleSeen = false;
     int m_minuteCount = 0;
     bool m_refreshing = false;
+    // The account's turn has shown the sign-in page once already.
+    bool m_signInPageSeen = false;
 
     // Counts every move of the cycle (a new account, a new refresh). A message box runs a nested event loop in which a
     // tick may start a new refresh; the handler that resumes after the box compares its step with this one and advances

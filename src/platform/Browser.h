@@ -27,6 +27,9 @@ public:
     // The HTTP status the server answered with (an error page of 4xx or 5xx is a document too); 0 for a load that
     // no server answered, whose address is then an error address.
     virtual int httpStatus() const = 0;
+    // True for the page the navigation asked for, false for one of its frames: a page's frames complete before it,
+    // so only the page's own document says that the navigation is over.
+    virtual bool isTopLevel() const = 0;
 
     virtual std::optional<QString> bodyMarkup() const = 0;
     virtual std::optional<QString> bodyText() const = 0;

@@ -10,13 +10,10 @@
 #include "model/CBAccount.h"
 #include "model/CBAccounts.h"
 #include "platform/ConnectionSettings.h"
-#include "platform/Hosts.h"
 #include "platform/web/DocumentBrowser.h"
 #include "platform/web/PageLoadLimits.h"
 
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 namespace {
@@ -35,20 +32,6 @@ MarketplaceAccount serviceAccount(const QString& nick, const QString& payPeriod,
     return account;
 }
 
-// Accepts connections and never answers them.
-class SilentServer final : public QTcpServer {
-public:
-    QList<QTcpSocket*> connections;
-
-protected:
-    void incomingConnection(qintptr handle) override
-    {
-        auto* socket = new QTcpSocket(this);
-        socket->setSocketDescriptor(handle);
-        connections << socket;
-    }
-};
-
 } // namespace
 
 class MonitorAgainstLocalService : public QObject {
@@ -59,7 +42,7 @@ private slots:
     void cleanup();
     void threeAccountsOneRefusedStoreTheirFiguresAndTotals_data();
     void threeAccountsOneRefusedStoreTheirFiguresAndTotals();
-    void pageThatNeverAnswersLeavesTheCycleWaitingUntilTheNextRefresh();
+    void hangingRedesignedAndRefusedAccountsLetTheGoodOneBeReadInTheSameCycle();
     void badFiguresOrDoubledMarkersLoseNothingStored();
     void quotedAttributesStillMatchTheMarkers();
 
@@ -138,44 +121,58 @@ void MonitorAgainstLocalService::threeAccountsOneRefusedStoreTheirFiguresAndTota
     QCOMPARE(m.cycle.title(), WindowTitle(m.brand));
 }
 
-void MonitorAgainstLocalService::pageThatNeverAnswersLeavesTheCycleWaitingUntilTheNextRefresh()
+void MonitorAgainstLocalService::hangingRedesignedAndRefusedAccountsLetTheGoodOneBeReadInTheSameCycle()
 {
-    m_service->setAccount(serviceAccount("alpha", "$20.00", "$2.00", "9:00:00 PST"));
-    SilentServer silent;
-    QVERIFY(silent.listen(QHostAddress::LocalHost));
-    // The web host's plain side now leads to a server that never says a word.
-    ConnectionSettings::reset();
-    InstallCatchAllMapping();
-    ConnectionSettings::addConnectTo(
-        {QLatin1String(kServiceWebHost), 80, QStringLiteral("127.0.0.1"), int(silent.serverPort())});
+    MarketplaceAccount hanging = serviceAccount("hanging", "$70.00", "$7.00", "9:00:00 PST");
+    hanging.page = MarketplaceAccount::Page::Silent;
+    m_service->setAccount(hanging);
+    MarketplaceAccount redesigned = serviceAccount("redesigned", "$60.00", "$6.00", "9:00:00 PST");
+    redesigned.page = MarketplaceAccount::Page::Redesigned;
+    m_service->setAccount(redesigned);
+    MarketplaceAccount refused = serviceAccount("refused", "$50.00", "$5.00", "9:00:00 PST");
+    refused.password = QStringLiteral("changed at the service");
+    m_service->setAccount(refused);
+    m_service->setAccount(serviceAccount("good", "$20.00", "$2.00", "9:00:00 PST"));
 
-    // A short time-out, so that the load's end is seen: the error document is the last thing it brings.
+    // A short time-out, so that the hanging page's end comes within the test.
     PageLoadLimits limits;
-    limits.pageTimeoutMs = 3000;
+    limits.pageTimeoutMs = 4000;
     DocumentBrowser wbStats(limits);
     MonitorFixture m(&wbStats);
-    const auto alpha = AddAccount(m.project, QStringLiteral("alpha"), 100, 5);
+    const auto hangingAccount = AddAccount(m.project, QStringLiteral("hanging"), 100, 5);
+    hangingAccount->setLastDaySales(1);
+    const auto redesignedAccount = AddAccount(m.project, QStringLiteral("redesigned"), 100, 6);
+    redesignedAccount->setLastDaySales(2);
+    const auto refusedAccount = AddAccount(m.project, QStringLiteral("refused"), 100, 7);
+    const auto goodAccount = AddAccount(m.project, QStringLiteral("good"), 100, 8);
+    QSignalSpy titles(&m.cycle, &RefreshCycle::titleChanged);
+    QSignalSpy signedIn(m_service.get(), &MarketplaceService::signedIn);
     QSignalSpy redraws(&m.cycle, &RefreshCycle::salesDisplayUpdateDue);
 
-    QSignalSpy completions(&wbStats, &Browser::DocumentComplete);
     m.cycle.StartRefresh();
-    QTRY_COMPARE_WITH_TIMEOUT(silent.connections.size(), 1, kCycleTimeoutMs);
-    QVERIFY(completions.wait(kCycleTimeoutMs));
-    QCOMPARE(completions.size(), 1);
-    QVERIFY(m.cycle.refreshing());
-    QCOMPARE(m.cycle.AccountPosition(), 1);
-    QCOMPARE(redraws.count(), 0);
-    QCOMPARE(alpha->LastPeriodSales(), 5.0);
+    QTRY_VERIFY_WITH_TIMEOUT(!m.cycle.refreshing(), kCycleTimeoutMs + limits.pageTimeoutMs);
 
-    // The service answers again; the next refresh abandons the silent load and starts over.
-    ConnectionSettings::reset();
-    InstallCatchAllMapping();
-    m_service->installInConnectionSettings();
-    m.clock.advanceMinutes(30);
-    QTRY_VERIFY_WITH_TIMEOUT(!m.cycle.refreshing(), kCycleTimeoutMs);
-    QCOMPARE(alpha->LastPeriodSales(), 20.0);
+    QCOMPARE(signedIn.count(), 3);
+    QCOMPARE(signedIn.at(0).first().toString(), QStringLiteral("hanging-login"));
+    QCOMPARE(signedIn.at(1).first().toString(), QStringLiteral("redesigned-login"));
+    QCOMPARE(signedIn.at(2).first().toString(), QStringLiteral("good-login"));
+    QCOMPARE(m_service->requestCount(QStringLiteral("/vendor/dashboard.htm")), 1);
+    QCOMPARE(m.prompts.messages().size(), 1);
+    QVERIFY(m.prompts.messages().first().text.contains(QStringLiteral("your refused account!")));
+
+    QCOMPARE(hangingAccount->LastPeriodSales(), 5.0);
+    QCOMPARE(hangingAccount->LastDaySales(), 1.0);
+    QCOMPARE(redesignedAccount->LastPeriodSales(), 6.0);
+    QCOMPARE(redesignedAccount->LastDaySales(), 2.0);
+    QCOMPARE(refusedAccount->LastPeriodSales(), 7.0);
+    QCOMPARE(goodAccount->LastPeriodSales(), 20.0);
+    QCOMPARE(goodAccount->LastDaySales(), 2.0);
     QCOMPARE(m.cycle.TotalPeriodSales(), 20.0);
+    QCOMPARE(m.cycle.TotalDaySales(), 2.0);
     QCOMPARE(redraws.count(), 1);
+    QCOMPARE(m.cycle.AccountPosition(), 5);
+    QCOMPARE(m.cycle.title(), WindowTitle(m.brand));
+    QCOMPARE(titles.last().first().toString(), WindowTitle(m.brand));
 }
 
 void MonitorAgainstLocalService::badFiguresOrDoubledMarkersLoseNothingStored()

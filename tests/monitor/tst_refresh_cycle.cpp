@@ -44,7 +44,9 @@ private slots:
     void intervalZeroOrLessNeverRefreshesByItself_data();
     void intervalZeroOrLessNeverRefreshesByItself();
     void restartWhileTheSecondAccountLoadsBeginsAgain();
-    void stuckPageKeepsTheRefreshingTitle();
+    void failedOrUnknownPageEndsTheTurnWithTheFiguresKept_data();
+    void failedOrUnknownPageEndsTheTurnWithTheFiguresKept();
+    void documentsOutsideARefreshStartNothing();
 };
 
 void RefreshCycleTest::titleHasTwoForms()
@@ -192,25 +194,71 @@ void RefreshCycleTest::restartWhileTheSecondAccountLoadsBeginsAgain()
     QVERIFY(!m.cycle.refreshing());
 }
 
-void RefreshCycleTest::stuckPageKeepsTheRefreshingTitle()
+void RefreshCycleTest::failedOrUnknownPageEndsTheTurnWithTheFiguresKept_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("time-out") << QStringLiteral("failure");
+    QTest::newRow("redesigned page") << QStringLiteral("unknown");
+    QTest::newRow("sign-in page again") << QStringLiteral("sign-in again");
+}
+
+void RefreshCycleTest::failedOrUnknownPageEndsTheTurnWithTheFiguresKept()
+{
+    QFETCH(QString, ending);
+    Monitor m;
+    const auto first = AddAccount(m.project, QStringLiteral("first"), 100, 40);
+    first->setLastDaySales(4);
+    const auto second = AddAccount(m.project, QStringLiteral("second"), 100, 0);
+    m.cycle.StartRefresh();
+
+    // Frames complete before their page and end nothing, whatever they hold.
+    FixtureDocument adFrame =
+        FixtureDocument::frame(QStringLiteral("https://www.clickbank.com/frame-top.htm"), QStringLiteral("<p>ad</p>"));
+    m.wbStats.complete(adFrame);
+    FixtureDocument signInFrame = FixtureDocument::signInPage(QStringLiteral("https://www.clickbank.com/login.htm"));
+    m.wbStats.complete(signInFrame);
+    // The first sign-in page of a turn is filled in and sent.
+    FixtureDocument signIn = FixtureDocument::signInPage(QStringLiteral("https://www.clickbank.com/login.htm"));
+    m.wbStats.complete(signIn);
+    QCOMPARE(signIn.clicked(), QList<int>{5});
+    QCOMPARE(m.cycle.AccountPosition(), 1);
+    QCOMPARE(m.wbStats.navigations().size(), 1);
+
+    FixtureDocument end = ending == QLatin1String("failure") ? FixtureDocument::failure(QStringLiteral("timeout"))
+                          : ending == QLatin1String("unknown")
+                              ? FixtureDocument(QStringLiteral("https://www.clickbank.com/vendor/dashboard.htm"),
+                                                QStringLiteral("<div class=card>Earnings</div>"))
+                              : FixtureDocument::signInPage(QStringLiteral("https://www.clickbank.com/login.htm"));
+    m.wbStats.complete(end);
+    QVERIFY(end.clicked().isEmpty());
+    QCOMPARE(m.cycle.AccountPosition(), 2);
+    QCOMPARE(m.wbStats.navigations(), (QStringList{kSignIn, kSignIn}));
+    QVERIFY(m.cycle.refreshing());
+    QCOMPARE(first->LastPeriodSales(), 40.0);
+    QCOMPARE(first->LastDaySales(), 4.0);
+    QVERIFY(m.prompts.messages().isEmpty());
+
+    // The next account's turn starts afresh: its first sign-in page is sent.
+    FixtureDocument nextSignIn = FixtureDocument::signInPage(QStringLiteral("https://www.clickbank.com/login.htm"));
+    m.wbStats.complete(nextSignIn);
+    QCOMPARE(nextSignIn.clicked(), QList<int>{5});
+    m.readAccountPage(QStringLiteral("$1.00"), QStringLiteral("$1.00"));
+    QCOMPARE(second->LastPeriodSales(), 1.0);
+    QCOMPARE(m.cycle.TotalPeriodSales(), 1.0);
+    QVERIFY(!m.cycle.refreshing());
+    QCOMPARE(m.cycle.title(), WindowTitle(m.brand));
+}
+
+void RefreshCycleTest::documentsOutsideARefreshStartNothing()
 {
     Monitor m;
     AddAccount(m.project, QStringLiteral("alpha"));
-    m.cycle.StartRefresh();
-    // A frame and a page the reader does not know come and go; the account page never does.
-    FixtureDocument frame(QStringLiteral("https://www.clickbank.com/frame-top.htm"), QStringLiteral("<p>ad</p>"));
-    m.wbStats.complete(frame);
-    FixtureDocument error(QStringLiteral("about:blank#load-error"), QString());
-    m.wbStats.complete(error);
-    m.clock.advanceMinutes(29);
-    QVERIFY(m.cycle.refreshing());
-    QCOMPARE(m.cycle.AccountPosition(), 1);
-    QCOMPARE(m.wbStats.navigations().size(), 1);
-    // The next refresh starts over at the first account.
-    m.clock.advanceMinutes(1);
-    QCOMPARE(m.wbStats.navigations().size(), 2);
-    QCOMPARE(m.cycle.AccountPosition(), 1);
-    m.readAccountPage(QStringLiteral("$1.00"), QStringLiteral("$1.00"));
+    FixtureDocument failure = FixtureDocument::failure(QStringLiteral("refused"));
+    m.wbStats.complete(failure);
+    FixtureDocument signIn = FixtureDocument::signInPage(QStringLiteral("https://www.clickbank.com/login.htm"));
+    m.wbStats.complete(signIn);
+    m.wbStats.complete(signIn);
+    QVERIFY(m.wbStats.navigations().isEmpty());
     QVERIFY(!m.cycle.refreshing());
 }
 

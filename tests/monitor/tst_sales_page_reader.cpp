@@ -287,8 +287,9 @@ void SalesPageReader::credentialsGoOnlyToTheSecureServicePage()
     m.wbStats.complete(signIn);
     QVERIFY(signIn.values().isEmpty());
     QVERIFY(signIn.clicked().isEmpty());
-    QCOMPARE(m.cycle.AccountPosition(), 1);
-    QVERIFY(m.cycle.refreshing());
+    // A page the reader does not know ends the account's turn rather than the cycle waiting on it.
+    QCOMPARE(m.cycle.AccountPosition(), 2);
+    QVERIFY(!m.cycle.refreshing());
 }
 
 void SalesPageReader::refusedLastAccountEndsTheCycleWithoutRedraw()

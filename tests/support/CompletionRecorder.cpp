@@ -13,7 +13,7 @@ CompletionRecorder::CompletionRecorder(Browser& browser) : m_browser(browser)
         &browser, &Browser::DocumentComplete, this,
         [this](HtmlDocument* document) {
             completions.append(Completion{document->navigationId(), document->url(), document->httpStatus(),
-                                          document->bodyMarkup().value_or(QString()),
+                                          document->isTopLevel(), document->bodyMarkup().value_or(QString()),
                                           document->bodyText().value_or(QString()),
                                           document->title().value_or(QString())});
             if (handler) {

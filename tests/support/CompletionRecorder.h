@@ -13,6 +13,7 @@ public:
         quint64 navigationId = 0;
         QString url;
         int httpStatus = 0;
+        bool topLevel = false;
         QString markup;
         QString text;
         QString title;

@@ -37,6 +37,20 @@ FixtureDocument FixtureDocument::signInPage(const QString& url)
                             element(4, "input", "pass", "password"), element(5, "input", "login", "submit")});
 }
 
+FixtureDocument FixtureDocument::failure(const QString& reason)
+{
+    FixtureDocument document(QStringLiteral("about:neterror?e=") + reason, QString());
+    document.m_httpStatus = 0;
+    return document;
+}
+
+FixtureDocument FixtureDocument::frame(const QString& url, const QString& bodyMarkup)
+{
+    FixtureDocument document(url, bodyMarkup);
+    document.m_topLevel = false;
+    return document;
+}
+
 const HtmlElementInfo* FixtureDocument::element(int index) const
 {
     for (const HtmlElementInfo& info : m_elements) {

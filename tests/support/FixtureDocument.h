@@ -17,10 +17,15 @@ public:
     static FixtureDocument refusalPage();
     // The secure sign-in form (at `url`): a form named "login", the two inputs and the button named "login".
     static FixtureDocument signInPage(const QString& url);
+    // A load that no server answered, as the browser reports it: an error address naming `reason`, status 0.
+    static FixtureDocument failure(const QString& reason);
+    // A frame's document of the page at `url`: it completes before the page.
+    static FixtureDocument frame(const QString& url, const QString& bodyMarkup);
 
     quint64 navigationId() const override { return 1; }
     QString url() const override { return m_url; }
-    int httpStatus() const override { return 200; }
+    int httpStatus() const override { return m_httpStatus; }
+    bool isTopLevel() const override { return m_topLevel; }
     std::optional<QString> bodyMarkup() const override { return m_bodyMarkup; }
     std::optional<QString> bodyText() const override { return std::nullopt; }
     std::optional<QString> title() const override { return std::nullopt; }
@@ -38,6 +43,8 @@ private:
     const HtmlElementInfo* element(int index) const;
 
     QString m_url;
+    int m_httpStatus = 200;
+    bool m_topLevel = true;
     std::optional<QString> m_bodyMarkup;
     QList<HtmlElementInfo> m_elements;
     QHash<QString, QString> m_values;

@@ -12,6 +12,7 @@
 struct FetchedDocument {
     QString url;
     int httpStatus = 0;
+    bool topLevel = false; // the navigation's page rather than one of its frames
     QByteArray charset;
     std::shared_ptr<ParsedHtml> html;
 };

@@ -21,6 +21,7 @@ public:
     quint64 navigationId() const override { return m_navigationId; }
     QString url() const override { return m_fetched.url; }
     int httpStatus() const override { return m_fetched.httpStatus; }
+    bool isTopLevel() const override { return m_fetched.topLevel; }
 
     std::optional<QString> bodyMarkup() const override;
     std::optional<QString> bodyText() const override;

@@ -325,6 +325,7 @@ void PageLoader::deliverIfDone()
         return;
     }
     QList<FetchedDocument> documents = m_frames;
+    m_page.topLevel = true;
     documents.append(m_page);
     m_frames.clear();
     m_page = FetchedDocument();
