@@ -215,7 +215,10 @@ void RefreshCycleTest::failedOrUnknownPageEndsTheTurnWithTheFiguresKept()
     FixtureDocument adFrame =
         FixtureDocument::frame(QStringLiteral("https://www.clickbank.com/frame-top.htm"), QStringLiteral("<p>ad</p>"));
     m.wbStats.complete(adFrame);
-    FixtureDocument signInFrame = FixtureDocument::signInPage(QStringLiteral("https://www.clickbank.com/login.htm"));
+    const FixtureDocument signInPage =
+        FixtureDocument::signInPage(QStringLiteral("https://www.clickbank.com/login.htm"));
+    FixtureDocument signInFrame =
+        FixtureDocument::frame(signInPage.url(), *signInPage.bodyMarkup(), signInPage.allElements());
     m.wbStats.complete(signInFrame);
     // The first sign-in page of a turn is filled in and sent.
     FixtureDocument signIn = FixtureDocument::signInPage(QStringLiteral("https://www.clickbank.com/login.htm"));

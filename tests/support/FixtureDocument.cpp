@@ -44,9 +44,10 @@ FixtureDocument FixtureDocument::failure(const QString& reason)
     return document;
 }
 
-FixtureDocument FixtureDocument::frame(const QString& url, const QString& bodyMarkup)
+FixtureDocument FixtureDocument::frame(const QString& url, const QString& bodyMarkup,
+                                       const QList<HtmlElementInfo>& elements)
 {
-    FixtureDocument document(url, bodyMarkup);
+    FixtureDocument document(url, bodyMarkup, elements);
     document.m_topLevel = false;
     return document;
 }

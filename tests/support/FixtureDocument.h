@@ -20,7 +20,8 @@ public:
     // A load that no server answered, as the browser reports it: an error address naming `reason`, status 0.
     static FixtureDocument failure(const QString& reason);
     // A frame's document of the page at `url`: it completes before the page.
-    static FixtureDocument frame(const QString& url, const QString& bodyMarkup);
+    static FixtureDocument frame(const QString& url, const QString& bodyMarkup,
+                                 const QList<HtmlElementInfo>& elements = {});
 
     quint64 navigationId() const override { return 1; }
     QString url() const override { return m_url; }
