@@ -144,7 +144,11 @@ int modMain::Main(int argc, char* argv[])
                      [&window](QSessionManager&) { window.close(); });
     // Said in the window rather than in a box: it holds at every start until the desktop has a keychain. Set before
     // the set-up, whose first banner may start the web engine and add a line of its own.
-    window.showNotice(demo ? demo->notices().join(QLatin1Char('\n')) : projectFiles.keychainNotice());
+    if (demo) {
+        window.setNotice(QStringLiteral("demo"), demo->notices().join(QLatin1Char('\n')));
+    } else {
+        window.setNotice(QStringLiteral("keychain"), projectFiles.keychainNotice());
+    }
     window.Load();
     window.show();
 

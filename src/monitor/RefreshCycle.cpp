@@ -52,14 +52,27 @@ void RefreshCycle::StartRefresh()
     m_totalDaySales = 0;
     m_totalPeriodSales = 0;
     m_saleSeen = false;
+    m_waitingForKeychain.clear();
     ReadNextAccount();
 }
 
 void RefreshCycle::ReadNextAccount()
 {
     ++m_step;
-    if (m_accountPosition > m_project.Accounts().Count()) {
+    const CBAccounts& accounts = m_project.Accounts();
+    // A password the keychain has not given is never sent empty: the service would refuse it and the user be told
+    // to mend an account that is fine. The account keeps its figures and waits for a refresh that knows it.
+    while (m_accountPosition <= accounts.Count()) {
+        const std::shared_ptr<CBAccount> account = accounts.Items(m_accountPosition);
+        if (!account || account->AccountPasswordKnown()) {
+            break;
+        }
+        m_waitingForKeychain << account->AccountNick();
+        ++m_accountPosition;
+    }
+    if (m_accountPosition > accounts.Count()) {
         setRefreshing(false);
+        emit keychainWaitChanged(m_waitingForKeychain);
         return;
     }
     m_signInPageSeen = false;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -56,6 +57,9 @@ signals:
     void saleSoundDue();
     // An account with a new sale has addresses to tell; `todayText` is today's sales as the page wrote them.
     void saleMailDue(int accountPosition, const QString& todayText);
+    // A refresh ended: the nicknames of the accounts it left out because the keychain has not given their
+    // passwords, none when every account could be read.
+    void keychainWaitChanged(const QStringList& nicks);
 
 private:
     void onMinuteElapsed();
@@ -86,6 +90,7 @@ private:
     bool m_refreshing = false;
     // The account's turn has shown the sign-in page once already.
     bool m_signInPageSeen = false;
+    QStringList m_waitingForKeychain;
 
     // Counts every move of the cycle (a new account, a new refresh). A message box runs a nested event loop in which a
     // tick may start a new refresh; the handler that resumes after the box compares its step with this one and advances

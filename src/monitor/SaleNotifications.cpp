@@ -34,6 +34,10 @@ void SaleNotifications::SendNotificationEmail(const CBAccount& account, const QS
     if (!account.NotifyEmails().contains(QLatin1Char('@'))) {
         return;
     }
+    // A password the keychain has not given is never sent empty: the server would refuse it, or worse, take it.
+    if (!m_project.SMTPUser().isEmpty() && !m_project.SMTPPWKnown()) {
+        return;
+    }
     const MailSender* sender = MailSettings::fromProject(m_project).send(
         account.NotifyEmails(), QStringLiteral("Daily Sales: ") + sTodayText, m_mailTimeouts, this);
     connect(sender, &MailSender::sendFinished, this, &SaleNotifications::notificationEmailFinished);

@@ -28,6 +28,7 @@ public:
 
     // Sends "Daily Sales: " and today's text, as cut from the account page, to the account's NotifyEmails through
     // a sender of its own. An address text without "@" sends nothing and creates no sender.
+    // Nothing either while the SMTP password that authentication needs has not come from the keychain.
     void SendNotificationEmail(const CBAccount& account, const QString& sTodayText);
 
     void setMailTimeouts(const MailSender::Timeouts& timeouts) { m_mailTimeouts = timeouts; }

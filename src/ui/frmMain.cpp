@@ -43,6 +43,8 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QSize kClientSize(Twips(8910), Twips(4830));
@@ -92,6 +94,7 @@ frmMain::frmMain(TallivoxProject& project, const RURedizizEdizire& brand, Prompt
     auto* accountCommands = new AccountCommands(m_project, m_prompts, *m_lstSales, *this);
     accountCommands->attach(m_menus);
     connect(accountCommands, &AccountCommands::accountsChanged, this, &frmMain::PopulateAccounts);
+    connect(m_cycle, &RefreshCycle::keychainWaitChanged, this, &frmMain::showKeychainWait);
 }
 
 void frmMain::buildClientArea()
@@ -374,10 +377,7 @@ void frmMain::onViewAccount()
 
 void frmMain::showWebViewsNotice()
 {
-    const QString notice = m_webViews->notice();
-    if (!notice.isEmpty() && !m_notice->text().contains(notice)) {
-        showNotice(m_notice->text().isEmpty() ? notice : m_notice->text() + QLatin1Char('\n') + notice);
-    }
+    setNotice(QStringLiteral("web-views"), m_webViews->notice());
 }
 
 void frmMain::onSMTPConfig()
@@ -386,7 +386,37 @@ void frmMain::onSMTPConfig()
     dialog.exec();
 }
 
-void frmMain::showNotice(const QString& text)
+void frmMain::showKeychainWait(const QStringList& nicks)
+{
+    setNotice(QStringLiteral("keychain-wait"),
+              nicks.isEmpty() ? QString()
+                              : QStringLiteral("Waiting for the system keychain (is it locked?) to give the password "
+                                               "of: %1. These accounts are left out until it does.")
+                                    .arg(nicks.join(QStringLiteral(", "))));
+}
+
+void frmMain::setNotice(const QString& cause, const QString& text)
+{
+    const auto line =
+        std::find_if(m_notices.begin(), m_notices.end(),
+                     [&cause](const std::pair<QString, QString>& notice) { return notice.first == cause; });
+    if (text.isEmpty()) {
+        if (line != m_notices.end()) {
+            m_notices.erase(line);
+        }
+    } else if (line != m_notices.end()) {
+        line->second = text;
+    } else {
+        m_notices.emplace_back(cause, text);
+    }
+    QStringList lines;
+    for (const auto& [noticeCause, noticeText] : m_notices) {
+        lines << noticeText;
+    }
+    showNoticeLines(lines.join(QLatin1Char('\n')));
+}
+
+void frmMain::showNoticeLines(const QString& text)
 {
     m_notice->setText(text);
     m_notice->setVisible(!text.isEmpty());

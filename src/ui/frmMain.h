@@ -8,6 +8,8 @@
 #include <QMainWindow>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 class AdView;
 class Autostart;
@@ -48,8 +50,10 @@ public:
     // Where "Start With The Desktop" keeps its entry; without one the entry stays unticked and does nothing.
     void setAutostart(Autostart* autostart);
 
-    // One line under the branding box for what the user must know without being stopped; hidden while empty.
-    void showNotice(const QString& text);
+    // Lines under the branding box for what the user must know without being stopped; hidden while there are none.
+    // Several may show at once, one line for each cause, in the order the causes first came; the window grows to
+    // show them. Setting a cause's text replaces its line; an empty text takes the line away.
+    void setNotice(const QString& cause, const QString& text);
 
     // Where the window's web views come from (the account viewer, the ad pane); without them, neither is offered.
     void setWebViews(WebViews* webViews) { m_webViews = webViews; }
@@ -102,6 +106,9 @@ private:
     void onUpdateAccepted(const QUrl& page);
     void onSMTPConfig();
 
+    void showNoticeLines(const QString& text);
+    void showKeychainWait(const QStringList& nicks);
+
     void hideIntoTray();
     void restoreFromTray();
     void runTrayStep();
@@ -125,6 +132,8 @@ private:
     // picAd and wbAd: the ad pane, made when the first banner of the brand's own shows.
     QWidget* m_picAd = nullptr;
     AdView* m_wbAd = nullptr;
+    // Each cause with its text, in the order the causes first came.
+    std::vector<std::pair<QString, QString>> m_notices;
     // picNorm and picCash: the program icon and the sales icon, loaded from the brand at set-up.
     QIcon m_picNorm;
     QIcon m_picCash;

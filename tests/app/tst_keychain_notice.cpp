@@ -36,7 +36,7 @@ void KeychainNotice::noKeychainIsSaidInTheNoticeLine()
 
     frmMain& window = f.window();
     window.Load();
-    window.showNotice(files.keychainNotice());
+    window.setNotice(QStringLiteral("keychain"), files.keychainNotice());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.notice()->isVisible());

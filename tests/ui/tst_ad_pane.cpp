@@ -182,16 +182,17 @@ void AdPane::windowGrowsToShowTheBannerBelowTheBrandingBox()
     // pane. A notice that comes later goes there too, and the window grows by it.
     const QString rootNotice = window.notice()->text();
     QCOMPARE(rootNotice.contains(QLatin1String("sandbox")), RunningAsRoot());
-    window.showNotice(QString());
+    window.setNotice(QStringLiteral("web-views"), QString());
     const QRect paneBefore = picAd->geometry();
-    window.showNotice(QStringLiteral("Passwords are kept in the project file: no keychain answered."));
+    window.setNotice(QStringLiteral("keychain"),
+                     QStringLiteral("Passwords are kept in the project file: no keychain answered."));
     QVERIFY(window.notice()->geometry().top() > brandBox->geometry().bottom());
     QVERIFY(picAd->geometry().top() > window.notice()->geometry().bottom());
     QCOMPARE(picAd->geometry().size(), paneBefore.size());
     QCOMPARE(client->height(), picAd->geometry().bottom() + 1 + 8);
-    window.showNotice(QString());
+    window.setNotice(QStringLiteral("keychain"), QString());
     QCOMPARE(picAd->geometry(), paneBefore);
-    window.showNotice(rootNotice);
+    window.setNotice(QStringLiteral("web-views"), rootNotice);
 
     const QString file = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(QStringLiteral("main-window-banner.png"));
     QVERIFY(window.grab().save(file));

@@ -404,14 +404,29 @@ void MainWindowSetup::noticeLineShowsOnlyWhileItHasText()
     const QSize bare = window.size();
     QVERIFY(!window.notice()->isVisible());
 
-    window.showNotice(QStringLiteral("Passwords are kept in the project file: no keychain answered."));
+    const QString keychain = QStringLiteral("Passwords are kept in the project file: no keychain answered.");
+    window.setNotice(QStringLiteral("keychain"), keychain);
     QVERIFY(window.notice()->isVisible());
     QTRY_VERIFY(window.size().height() > bare.height());
+    const int oneLine = window.size().height();
     QVERIFY(window.notice()->geometry().top() >=
             window.findChild<QWidget*>(QStringLiteral("Shape2"))->geometry().bottom());
     QVERIFY(window.centralWidget()->rect().contains(window.notice()->geometry()));
 
-    window.showNotice(QString());
+    // Several causes at once: a line each, in the order they came; the window grows to show them all.
+    const QString demo = QStringLiteral("Demo mode.");
+    window.setNotice(QStringLiteral("demo"), demo);
+    QCOMPARE(window.notice()->text(), keychain + QLatin1Char('\n') + demo);
+    QTRY_VERIFY(window.size().height() > oneLine);
+    QVERIFY(window.centralWidget()->rect().contains(window.notice()->geometry()));
+    window.setNotice(QStringLiteral("keychain"), QStringLiteral("Changed."));
+    QCOMPARE(window.notice()->text(), QStringLiteral("Changed.\nDemo mode."));
+
+    // Each goes when its cause does.
+    window.setNotice(QStringLiteral("keychain"), QString());
+    QCOMPARE(window.notice()->text(), demo);
+    QTRY_COMPARE(window.size().height(), oneLine);
+    window.setNotice(QStringLiteral("demo"), QString());
     QVERIFY(!window.notice()->isVisible());
     QTRY_COMPARE(window.size(), bare);
 }

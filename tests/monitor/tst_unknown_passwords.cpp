@@ -1,0 +1,157 @@
+// Accounts and an SMTP server whose passwords the keychain has not given (locked, or no answer in time): nothing
+// is sent with an empty password, and nobody is told to mend an account that is fine.
+
+#include "AccountFixtures.h"
+#include "Loopback.h"
+#include "MonitorFixture.h"
+
+#include "MarketplaceService.h"
+#include "model/CBAccount.h"
+#include "model/CBAccounts.h"
+#include "monitor/SaleNotifications.h"
+#include "platform/ConnectionSettings.h"
+#include "platform/SaleSound.h"
+#include "platform/mail/MailSender.h"
+#include "platform/web/DocumentBrowser.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int kCycleTimeoutMs = 20000;
+
+MarketplaceAccount serviceAccount(const QString& nick, const QString& payPeriod)
+{
+    MarketplaceAccount account;
+    account.nick = nick + QStringLiteral("-login");
+    account.password = nick + QStringLiteral("-pw");
+    account.payPeriod = payPeriod;
+    account.today = QStringLiteral("$1.00");
+    account.clock = QStringLiteral("10:00:00 PST");
+    return account;
+}
+
+// An account as a load leaves it when its password is in the keychain but could not be read.
+void ForgetPassword(CBAccount& account)
+{
+    account.setCredentialKey(QStringLiteral("account/") + account.AccountNick());
+    account.forgetAccountPassword();
+}
+
+class SilentSound final : public SaleSound {
+public:
+    void play(const QString&) override {}
+};
+
+} // namespace
+
+class UnknownPasswords : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void accountWithoutItsPasswordIsLeftOutUntilARefreshKnowsIt();
+    void noMailIsSentWithAnUnknownSmtpPassword_data();
+    void noMailIsSentWithAnUnknownSmtpPassword();
+
+private:
+    std::unique_ptr<MarketplaceService> m_service;
+};
+
+void UnknownPasswords::init()
+{
+    ConnectionSettings::reset();
+    InstallCatchAllMapping();
+    m_service = std::make_unique<MarketplaceService>();
+    QString error;
+    QVERIFY2(m_service->start(&error), qPrintable(error));
+    m_service->installInConnectionSettings();
+}
+
+void UnknownPasswords::cleanup()
+{
+    m_service.reset();
+    ConnectionSettings::reset();
+}
+
+void UnknownPasswords::accountWithoutItsPasswordIsLeftOutUntilARefreshKnowsIt()
+{
+    m_service->setAccount(serviceAccount(QStringLiteral("alpha"), QStringLiteral("$100.00")));
+    m_service->setAccount(serviceAccount(QStringLiteral("beta"), QStringLiteral("$200.00")));
+    m_service->setAccount(serviceAccount(QStringLiteral("gamma"), QStringLiteral("$300.00")));
+    DocumentBrowser wbStats;
+    MonitorFixture f(&wbStats);
+    AddAccount(f.project, QStringLiteral("alpha"));
+    const auto beta = AddAccount(f.project, QStringLiteral("beta"), 100, 150);
+    beta->setLastDaySales(7);
+    AddAccount(f.project, QStringLiteral("gamma"));
+    ForgetPassword(*beta);
+    QSignalSpy signedIn(m_service.get(), &MarketplaceService::signedIn);
+    QSignalSpy refused(m_service.get(), &MarketplaceService::signInRefused);
+    QSignalSpy waiting(&f.cycle, &RefreshCycle::keychainWaitChanged);
+
+    f.cycle.StartRefresh();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.cycle.refreshing(), kCycleTimeoutMs);
+    QCOMPARE(signedIn.count(), 2);
+    QCOMPARE(signedIn.at(0).first().toString(), QStringLiteral("alpha-login"));
+    QCOMPARE(signedIn.at(1).first().toString(), QStringLiteral("gamma-login"));
+    QCOMPARE(refused.count(), 0);
+    QVERIFY(f.prompts.messages().isEmpty());
+    QCOMPARE(beta->LastPeriodSales(), 150.0);
+    QCOMPARE(beta->LastDaySales(), 7.0);
+    QCOMPARE(f.cycle.TotalPeriodSales(), 400.0);
+    QCOMPARE(waiting.count(), 1);
+    QCOMPARE(waiting.at(0).first().toStringList(), QStringList{"beta"});
+
+    // Once the keychain gives it, the next refresh reads the account.
+    beta->setAccountPassword(QStringLiteral("beta-pw"));
+    f.cycle.StartRefresh();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.cycle.refreshing(), kCycleTimeoutMs);
+    QCOMPARE(signedIn.count(), 5);
+    QCOMPARE(signedIn.at(3).first().toString(), QStringLiteral("beta-login"));
+    QCOMPARE(beta->LastPeriodSales(), 200.0);
+    QCOMPARE(waiting.count(), 2);
+    QCOMPARE(waiting.at(1).first().toStringList(), QStringList());
+}
+
+void UnknownPasswords::noMailIsSentWithAnUnknownSmtpPassword_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("authenticated, password unknown") << "mailer" << false;
+    QTest::newRow("no authentication") << "" << true;
+}
+
+void UnknownPasswords::noMailIsSentWithAnUnknownSmtpPassword()
+{
+    QFETCH(QString, user);
+    QFETCH(bool, sent);
+    // A project file saved with the SMTP password in the keychain, loaded where none gives it.
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("accts.dat"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(QStringLiteral("<TallivoxProject><SMTPHost>mail.example.com</SMTPHost><SMTPUser>%1</SMTPUser>"
+                             "<SMTPPW/><SMTPCredentialKey>smtp/key</SMTPCredentialKey></TallivoxProject>")
+                  .arg(user)
+                  .toUtf8());
+    out.close();
+    TallivoxProject project;
+    project.LoadFromXML(file);
+    QVERIFY(!project.SMTPPWKnown());
+
+    SilentSound sound;
+    SaleNotifications notifications(project, sound);
+    CBAccount account;
+    account.setNotifyEmails(QStringLiteral("owner@example.com"));
+    notifications.SendNotificationEmail(account, QStringLiteral("$1.00"));
+    // A send under way has its sender; none was made for a send that was not attempted.
+    QCOMPARE(!notifications.findChildren<MailSender*>().isEmpty(), sent);
+    MailSender::FinishPendingSends(std::chrono::seconds(5));
+}
+
+QTEST_MAIN(UnknownPasswords)
+#include "tst_unknown_passwords.moc"
