@@ -49,8 +49,6 @@ public:
     void setSMTPUser(const QString& sNew) { m_smtpUser = sNew; }
 
     QString SMTPPW() const { return m_smtpPW; }
-    // False while the keychain has not given the stored SMTP password.
-    bool SMTPPWKnown() const { return m_smtpPWKnown; }
     void setSMTPPW(const QString& sNew);
     // False while the password is in the keychain but could not be read from it (locked, no answer): SMTPPW is then
     // empty, and the stored secret stays as it is until a password is set.
