@@ -510,14 +510,14 @@ void SmtpConfigDialog::menuEntryOpensTheDialog()
 
     QString seenTitle;
     QString seenServer;
-    QWidget* seenFocus = nullptr;
+    QString seenFocus; // the dialog is gone once the command returns: keep the name, not the widget
     QTimer::singleShot(0, this, [&] {
         QVERIFY(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000));
         QWidget* dialog = QApplication::activeModalWidget();
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         seenTitle = dialog->windowTitle();
         seenServer = dialog->findChild<QLineEdit*>(QStringLiteral("txtSMTPServer"))->text();
-        seenFocus = dialog->focusWidget();
+        seenFocus = dialog->focusWidget() != nullptr ? dialog->focusWidget()->objectName() : QString();
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     // Ctrl+S, as the menu shows it.
@@ -525,8 +525,7 @@ void SmtpConfigDialog::menuEntryOpensTheDialog()
     window.menus().mnuSMTPConfig->trigger();
     QCOMPARE(seenTitle, QStringLiteral("SMTP Mail Configuration"));
     QCOMPARE(seenServer, QStringLiteral("smtp.shop.example"));
-    QVERIFY(seenFocus != nullptr);
-    QCOMPARE(seenFocus->objectName(), QStringLiteral("txtEmailName"));
+    QCOMPARE(seenFocus, QStringLiteral("txtEmailName"));
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
