@@ -90,19 +90,6 @@ int halfRoundedToEven(int value)
     return int(std::nearbyint(value / 2.0));
 }
 
-QString trimmedSpaces(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start] == QLatin1Char(' ')) {
-        ++start;
-    }
-    while (end > start && text[end - 1] == QLatin1Char(' ')) {
-        --end;
-    }
-    return text.mid(start, end - start);
-}
-
 } // namespace
 
 QString EncodeText(const QString& text, bool* unencodable)
@@ -159,5 +146,18 @@ QString DecodeText(const QString& text)
             result += characterOf(code);
         }
     }
-    return trimmedSpaces(result);
+    return TrimSpaces(result);
+}
+
+QString TrimSpaces(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text[start] == QLatin1Char(' ')) {
+        ++start;
+    }
+    while (end > start && text[end - 1] == QLatin1Char(' ')) {
+        --end;
+    }
+    return text.mid(start, end - start);
 }

@@ -14,3 +14,6 @@ QString EncodeText(const QString& text, bool* unencodable = nullptr);
 // 0 to 255. Characters after the last whole group are ignored; spaces at both ends of the result are removed,
 // which takes off the padding of an odd-length text.
 QString DecodeText(const QString& text);
+
+// The text without the spaces at its ends; other white space counts as text, as the legacy programs saw it.
+QString TrimSpaces(const QString& text);

@@ -40,20 +40,6 @@ constexpr std::array<ProfitSplit, frmAccount::CustomEntry + 1> kProfitSplits = {
     {"Custom...", nullptr},
 }};
 
-// Only the spaces: the tests look through them, the stored texts keep them.
-QString withoutSurroundingSpaces(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start] == QLatin1Char(' ')) {
-        ++start;
-    }
-    while (end > start && text[end - 1] == QLatin1Char(' ')) {
-        --end;
-    }
-    return text.mid(start, end - start);
-}
-
 QLineEdit* AddTextBox(QWidget* parent, const char* name, int maxLength)
 {
     auto* box = new QLineEdit(parent);
@@ -246,17 +232,17 @@ bool frmAccount::passwordGoesIntoFile() const
 
 bool frmAccount::fieldsPass()
 {
-    if (withoutSurroundingSpaces(m_txtAccountNick->text()).isEmpty()) {
+    if (TrimSpaces(m_txtAccountNick->text()).isEmpty()) {
         refuse(m_txtAccountNick, kInputRequired,
                QStringLiteral("Please specify an account nickname to identifiy this account!"));
         return false;
     }
-    if (withoutSurroundingSpaces(m_txtLogin->text()).isEmpty()) {
+    if (TrimSpaces(m_txtLogin->text()).isEmpty()) {
         refuse(m_txtLogin, kInputRequired, QStringLiteral("Please specify an account login for this account!"));
         return false;
     }
     const bool keepingPassword = m_keepStoredPassword && m_txtPW->text().isEmpty();
-    if (!keepingPassword && withoutSurroundingSpaces(m_txtPW->text()).isEmpty()) {
+    if (!keepingPassword && TrimSpaces(m_txtPW->text()).isEmpty()) {
         refuse(m_txtPW, kInputRequired, QStringLiteral("Please specify an account password for this account!"));
         return false;
     }
@@ -287,7 +273,7 @@ bool frmAccount::fieldsPass()
 
 bool frmAccount::nicknameIsNew()
 {
-    const QString typed = withoutSurroundingSpaces(m_txtAccountNick->text()).toLower();
+    const QString typed = TrimSpaces(m_txtAccountNick->text()).toLower();
     const CBAccounts& accounts = m_project.Accounts();
     for (int position = 1; position <= accounts.Count(); ++position) {
         const std::shared_ptr<CBAccount> account = accounts.Items(position);
