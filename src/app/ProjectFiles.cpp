@@ -128,10 +128,10 @@ QString ProjectFiles::keychainNotice() const
         return QStringLiteral("No system keychain is available, so the passwords are kept in the project file "
                               "(readable by your user account only).");
     }
-    if (secrets.unread() > 0) {
+    if (const int unknown = m_project.UnknownPasswords(); unknown > 0) {
         return QStringLiteral("%1 saved password(s) could not be read from the system keychain (is it locked?). "
-                              "They are left there unchanged; unlock the keychain and restart to use them.")
-            .arg(secrets.unread());
+                              "They are left there unchanged and asked for again at every refresh.")
+            .arg(unknown);
     }
     if (m_project.PasswordsInFile() > 0) {
         return QStringLiteral("%1 password(s) are still kept in the project file; they move to the system keychain "

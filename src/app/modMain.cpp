@@ -8,6 +8,7 @@
 #include "brand/RURedizizEdizire.h"
 #include "brand/ShippedBrand.h"
 #include "model/TallivoxProject.h"
+#include "monitor/RefreshCycle.h"
 #include "monitor/SaleNotifications.h"
 #include "platform/keychain/SystemKeychain.h"
 #include "platform/mail/MailSender.h"
@@ -109,6 +110,8 @@ int modMain::Main(int argc, char* argv[])
     // The demo's passwords stay in its own project file: the user's keychain may be locked or ask for a password.
     if (!demo) {
         project.setKeychain(&keychain);
+        // The first refresh asks for them: accounts whose passwords are known need not wait for the keychain.
+        project.setPasswordsFetchedLater();
     }
     RURedizizEdizire brand(ShippedFilePath(QStringLiteral("default.txt")));
     LoadShippedBrand(brand);
@@ -117,7 +120,6 @@ int modMain::Main(int argc, char* argv[])
     }
     QtPrompts prompts;
 
-    // Waits for the keychain, a few seconds at most, so that the window opens on a whole project.
     ProjectFiles projectFiles(project, AppFolder());
     const bool firstDemoStart = demo && !ProjectFiles::isFound(AppFolder() + QStringLiteral("accts.dat"));
     projectFiles.load();
@@ -142,12 +144,13 @@ int modMain::Main(int argc, char* argv[])
     QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &window, &QWidget::close);
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager&) { window.close(); });
-    // Said in the window rather than in a box: it holds at every start until the desktop has a keychain. Set before
-    // the set-up, whose first banner may start the web engine and add a line of its own.
+    // Said in the window rather than in a box: it holds at every start until the desktop has a keychain.
     if (demo) {
         window.setNotice(QStringLiteral("demo"), demo->notices().join(QLatin1Char('\n')));
     } else {
-        window.setNotice(QStringLiteral("keychain"), projectFiles.keychainNotice());
+        QObject::connect(&window.cycle(), &RefreshCycle::keychainAnswered, &window, [&window, &projectFiles] {
+            window.setNotice(QStringLiteral("keychain"), projectFiles.keychainNotice());
+        });
     }
     window.Load();
     window.show();

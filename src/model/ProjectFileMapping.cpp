@@ -231,44 +231,85 @@ bool ProjectFileMapping::load(const QString& sFileName)
     const bool loaded = store->LoadFile(sFileName);
     readSettings(*store);
     const int count = store->CountNodes(kAccountItem);
-    std::vector<std::shared_ptr<CBAccount>> inKeychain;
     for (int i = 0; i < count; ++i) {
         std::shared_ptr<CBAccount> account = readAccount(store->NodeAt(kAccountItem, i));
-        if (!account->AccountPasswordKnown()) {
-            inKeychain.push_back(account);
-        } else if (!account->AccountPassword().isEmpty()) {
+        if (account->AccountPasswordKnown() && !account->AccountPassword().isEmpty()) {
             ++m_project.m_passwordsInFile;
         }
         accounts.Add(std::move(account));
     }
-    fetchSecrets(inKeychain, !m_project.m_smtpPWKnown);
+    if (m_project.m_secrets.readsAtLoad()) {
+        fetchSecrets(unknownSecrets());
+    }
     return loaded;
 }
 
-void ProjectFileMapping::fetchSecrets(const std::vector<std::shared_ptr<CBAccount>>& inKeychain, bool smtpInKeychain)
+QStringList ProjectFileMapping::UnknownSecrets::keys() const
 {
     QStringList keys;
-    for (const std::shared_ptr<CBAccount>& account : inKeychain) {
+    for (const std::shared_ptr<CBAccount>& account : accounts) {
         keys << account->CredentialKey();
     }
-    if (smtpInKeychain) {
-        keys << m_project.m_smtpCredentialKey;
+    if (!smtpKey.isEmpty()) {
+        keys << smtpKey;
     }
+    return keys;
+}
+
+ProjectFileMapping::UnknownSecrets ProjectFileMapping::unknownSecrets() const
+{
+    UnknownSecrets unknown;
+    const CBAccounts& accounts = m_project.Accounts();
+    for (int position = 1; position <= accounts.Count(); ++position) {
+        if (std::shared_ptr<CBAccount> account = accounts.Items(position); !account->AccountPasswordKnown()) {
+            unknown.accounts.push_back(std::move(account));
+        }
+    }
+    if (!m_project.m_smtpPWKnown) {
+        unknown.smtpKey = m_project.m_smtpCredentialKey;
+    }
+    return unknown;
+}
+
+void ProjectFileMapping::fetchSecrets(const UnknownSecrets& unknown)
+{
+    const QStringList keys = unknown.keys();
     if (keys.isEmpty()) {
         // Nothing to read, but the start must still know whether there is a keychain, to tell the user.
         m_project.m_secrets.probe();
         return;
     }
     // A secret that cannot be read stays unknown, and so it is not written back over the stored one.
-    const QHash<QString, QString> secrets = m_project.m_secrets.readAll(keys);
-    for (const std::shared_ptr<CBAccount>& account : inKeychain) {
-        if (const auto secret = secrets.constFind(account->CredentialKey()); secret != secrets.cend()) {
+    takeSecrets(m_project, unknown, m_project.m_secrets.readAll(keys));
+}
+
+void ProjectFileMapping::fetchSecretsLater(QObject* context, std::function<void()> done)
+{
+    UnknownSecrets unknown = unknownSecrets();
+    const QStringList keys = unknown.keys();
+    TallivoxProject* project = &m_project;
+    m_project.m_secrets.readAllLater(
+        keys, context,
+        [project, unknown = std::move(unknown), done = std::move(done)](const QHash<QString, QString>& secrets) {
+            takeSecrets(*project, unknown, secrets);
+            done();
+        });
+}
+
+void ProjectFileMapping::takeSecrets(TallivoxProject& project, const UnknownSecrets& unknown,
+                                     const QHash<QString, QString>& secrets)
+{
+    for (const std::shared_ptr<CBAccount>& account : unknown.accounts) {
+        // A password typed in meanwhile wins over what the keychain held.
+        if (const auto secret = secrets.constFind(account->CredentialKey());
+            secret != secrets.cend() && !account->AccountPasswordKnown()) {
             account->setAccountPassword(*secret);
         }
     }
-    if (const auto secret = secrets.constFind(m_project.m_smtpCredentialKey);
-        smtpInKeychain && secret != secrets.cend()) {
-        m_project.setSMTPPW(*secret);
+    if (const auto secret = secrets.constFind(unknown.smtpKey); !unknown.smtpKey.isEmpty() &&
+                                                                secret != secrets.cend() && !project.m_smtpPWKnown &&
+                                                                project.m_smtpCredentialKey == unknown.smtpKey) {
+        project.setSMTPPW(*secret);
     }
 }
 

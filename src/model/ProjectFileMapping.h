@@ -3,10 +3,14 @@
 #include <QSet>
 #include <QString>
 
+#include <QHash>
+
+#include <functional>
 #include <memory>
 #include <vector>
 
 class CBAccount;
+class QObject;
 class TallivoxProject;
 class XmlNode;
 class XmlStore;
@@ -20,6 +24,8 @@ public:
     // See TallivoxProject::SaveToXML and LoadFromXML.
     bool save(const QString& sFileName);
     bool load(const QString& sFileName);
+    // See TallivoxProject::FetchUnknownPasswords.
+    void fetchSecretsLater(QObject* context, std::function<void()> done);
 
 private:
     // Every known password to the keychain, before the file is written, so that the file can keep any that the
@@ -30,7 +36,17 @@ private:
         QSet<QString> keysInUse;
     };
     StoredSecrets storeSecrets();
-    void fetchSecrets(const std::vector<std::shared_ptr<CBAccount>>& inKeychain, bool smtpInKeychain);
+    // The passwords the keychain holds but the project does not know yet, and the keys they are under.
+    struct UnknownSecrets {
+        std::vector<std::shared_ptr<CBAccount>> accounts;
+        QString smtpKey;
+        QStringList keys() const;
+    };
+    UnknownSecrets unknownSecrets() const;
+    void fetchSecrets(const UnknownSecrets& unknown);
+    // Sets each password that is still unknown to what the keychain gave for its key.
+    static void takeSecrets(TallivoxProject& project, const UnknownSecrets& unknown,
+                            const QHash<QString, QString>& secrets);
 
     void writeSettings(XmlStore& store, bool smtpPasswordKept) const;
     void readSettings(const XmlStore& store);

@@ -2,7 +2,11 @@
 
 #include "platform/KeychainBatch.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <QUuid>
+
+#include <memory>
 
 #include <utility>
 #include <vector>
@@ -49,6 +53,66 @@ QHash<QString, QString> ProjectSecrets::readAll(const QStringList& keys)
     }
     m_available = anyAnswered;
     return secrets;
+}
+
+void ProjectSecrets::readAllLater(const QStringList& keys, QObject* context, SecretsRead done)
+{
+    struct Reading {
+        QPointer<QObject> context;
+        SecretsRead done;
+        Answers answers;
+        qsizetype pending = 0;
+        bool ended = false;
+    };
+    auto reading = std::make_shared<Reading>();
+    reading->context = context;
+    reading->done = std::move(done);
+    const QStringList asked = keys.isEmpty() ? QStringList{NewKey(QStringLiteral("probe"))} : keys;
+    reading->pending = asked.size();
+    m_reading = true;
+    // Runs once, at the last answer or when the wait passes, whichever comes first.
+    auto finish = [this, reading, keys] {
+        if (std::exchange(reading->ended, true) || !reading->context) {
+            return;
+        }
+        m_reading = false;
+        takeAnswers(keys, reading->answers);
+        reading->done(reading->answers.secrets);
+    };
+    if (m_keychain == nullptr) {
+        QTimer::singleShot(0, context, finish);
+        return;
+    }
+    for (const QString& key : asked) {
+        m_keychain->ReadSecret(key, [reading, key, finish, probe = keys.isEmpty()](const KeychainResult& result) {
+            if (reading->ended) {
+                return;
+            }
+            reading->answers.anyAnswered = reading->answers.anyAnswered || result.status != KeychainStatus::Unavailable;
+            if (result.status == KeychainStatus::Done && !probe) {
+                reading->answers.secrets.insert(key, result.secret);
+            }
+            if (--reading->pending == 0) {
+                finish();
+            }
+        });
+    }
+    QTimer::singleShot(m_wait, context, finish);
+}
+
+void ProjectSecrets::takeAnswers(const QStringList& keys, const Answers& answers)
+{
+    m_available = m_keychain != nullptr && answers.anyAnswered;
+    m_unread = 0;
+    for (const QString& key : keys) {
+        // Held whatever the answer, as with a read that waits.
+        m_keysHeld.insert(key);
+        if (const auto secret = answers.secrets.constFind(key); secret != answers.secrets.cend()) {
+            m_stored.insert(key, *secret);
+        } else {
+            ++m_unread;
+        }
+    }
 }
 
 QSet<QString> ProjectSecrets::writeAll(const QHash<QString, QString>& secrets)

@@ -5,8 +5,10 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 class Keychain;
+class QObject;
 
 // The project's passwords in the system keychain, each under a key of its own. Every batch of reads or writes waits
 // for the keychain a few seconds at most, so that neither start-up nor the close hangs on one that never answers.
@@ -21,12 +23,24 @@ public:
     void setKeychain(Keychain* keychain, std::chrono::milliseconds wait = kDefaultWait);
     bool hasKeychain() const { return m_keychain != nullptr; }
 
+    // Whether a load reads the passwords from the keychain before it returns (the default), or leaves them unknown
+    // for readAllLater, so that a keychain that does not answer holds nothing back.
+    bool readsAtLoad() const { return m_readsAtLoad; }
+    void setReadsAtLoad(bool bNew) { m_readsAtLoad = bNew; }
+
     // A new key, random and never reused.
     static QString NewKey(const QString& kind);
 
     // The secret under each key the keychain gave one for; a key it gave none for (not found, locked, failed, no
     // answer) is missing.
     QHash<QString, QString> readAll(const QStringList& keys);
+
+    using SecretsRead = std::function<void(const QHash<QString, QString>& secrets)>;
+    // The same without waiting: `done` gets the secrets from the event loop once every read has ended or the wait
+    // has passed, unless `context` is gone by then; the project must outlive `context`. No keys: asks once all the
+    // same, to learn whether a keychain answers. A read under way until then: reading() is true.
+    void readAllLater(const QStringList& keys, QObject* context, SecretsRead done);
+    bool reading() const { return m_reading; }
 
     // Writes each secret under its key; gives the keys under which the keychain holds its secret now. A secret the
     // keychain is known to hold already is not written again: a keyring rewrites its whole file at every write.
@@ -46,6 +60,13 @@ public:
     void probe();
 
 private:
+    // What a read later gathered: all its answers, or those that came before the wait passed.
+    struct Answers {
+        QHash<QString, QString> secrets;
+        bool anyAnswered = false;
+    };
+    void takeAnswers(const QStringList& keys, const Answers& answers);
+
     Keychain* m_keychain = nullptr;
     std::chrono::milliseconds m_wait = kDefaultWait;
     QSet<QString> m_keysHeld;
@@ -53,4 +74,6 @@ private:
     QHash<QString, QString> m_stored;
     bool m_available = true;
     int m_unread = 0;
+    bool m_readsAtLoad = true;
+    bool m_reading = false;
 };

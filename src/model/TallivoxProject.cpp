@@ -30,6 +30,32 @@ void TallivoxProject::setKeychain(Keychain* keychain, std::chrono::milliseconds 
     m_secrets.setKeychain(keychain, wait);
 }
 
+void TallivoxProject::CheckKeychain()
+{
+    if (m_secrets.readsAtLoad()) {
+        m_secrets.probe();
+    }
+}
+
+void TallivoxProject::FetchUnknownPasswords(QObject* context, std::function<void()> done)
+{
+    if (!m_secrets.reading()) {
+        ProjectFileMapping(*this).fetchSecretsLater(context, std::move(done));
+    }
+}
+
+int TallivoxProject::UnknownPasswords() const
+{
+    int unknown = m_smtpPWKnown ? 0 : 1;
+    for (int position = 1; position <= m_accounts.Count(); ++position) {
+        if (const std::shared_ptr<CBAccount> account = m_accounts.Items(position);
+            account && !account->AccountPasswordKnown()) {
+            ++unknown;
+        }
+    }
+    return unknown;
+}
+
 bool TallivoxProject::SaveToXML(const QString& sFileName)
 {
     return ProjectFileMapping(*this).save(sFileName);

@@ -69,8 +69,19 @@ public:
     // How many passwords the last load found in the file itself (an older file, or one saved while the keychain
     // did not take them): they stay there until a save hands them to the keychain.
     int PasswordsInFile() const { return m_passwordsInFile; }
-    // Asks the keychain once, for a start that has no project file to load.
-    void CheckKeychain() { m_secrets.probe(); }
+    // Asks the keychain once, for a start that has no project file to load and reads the passwords at load.
+    void CheckKeychain();
+
+    // Leaves the passwords in the keychain unknown at load, for FetchUnknownPasswords to ask for without waiting.
+    void setPasswordsFetchedLater() { m_secrets.setReadsAtLoad(false); }
+    // Asks the keychain, without waiting, for every password it holds that is not known yet (the accounts' and the
+    // SMTP one). Once it answered, or its wait passed, sets those it gave and calls `done` from the event loop,
+    // unless `context` is gone; the project must outlive `context`. A password set meanwhile stays. Nothing more is
+    // asked while an earlier ask is under way, and `done` is then not called.
+    void FetchUnknownPasswords(QObject* context, std::function<void()> done);
+    bool FetchingPasswords() const { return m_secrets.reading(); }
+    // How many passwords the keychain holds that the project does not know: it has not given them yet.
+    int UnknownPasswords() const;
 
     // Writes the project file (owner-only, replaced whole or not at all), the passwords to the keychain first.
     // False when the file could not be written.

@@ -10,6 +10,8 @@
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
 
+#include <utility>
+
 namespace {
 
 const QString kRefusalText = QStringLiteral("Invalid account nickname and/or password");
@@ -52,7 +54,15 @@ void RefreshCycle::StartRefresh()
     m_totalDaySales = 0;
     m_totalPeriodSales = 0;
     m_saleSeen = false;
-    m_waitingForKeychain.clear();
+    m_passwordWaits.clear();
+    m_lateTurns.clear();
+    m_latePass = false;
+    m_awaitingPasswords = false;
+    // Asked again at every refresh while a password is missing: a keyring unlocked since gives it now. The first
+    // refresh asks even when none is, so that the window learns whether a keychain answers at all.
+    if (m_project.UnknownPasswords() > 0 || !std::exchange(m_keychainAsked, true)) {
+        m_project.FetchUnknownPasswords(this, [this] { takeFetchedPasswords(); });
+    }
     ReadNextAccount();
 }
 
@@ -61,18 +71,20 @@ void RefreshCycle::ReadNextAccount()
     ++m_step;
     const CBAccounts& accounts = m_project.Accounts();
     // A password the keychain has not given is never sent empty: the service would refuse it and the user be told
-    // to mend an account that is fine. The account keeps its figures and waits for a refresh that knows it.
+    // to mend an account that is fine. The account is read after the others once the keychain gives it; until
+    // then it keeps its figures.
     while (m_accountPosition <= accounts.Count()) {
         const std::shared_ptr<CBAccount> account = accounts.Items(m_accountPosition);
         if (!account || account->AccountPasswordKnown()) {
             break;
         }
-        m_waitingForKeychain << account->AccountNick();
-        ++m_accountPosition;
+        if (!m_latePass) {
+            m_passwordWaits << m_accountPosition;
+        }
+        m_accountPosition = nextPosition();
     }
     if (m_accountPosition > accounts.Count()) {
-        setRefreshing(false);
-        emit keychainWaitChanged(m_waitingForKeychain);
+        endPass();
         return;
     }
     m_signInPageSeen = false;
@@ -81,10 +93,57 @@ void RefreshCycle::ReadNextAccount()
     m_wbStats.Navigate(ServiceSignInAddress());
 }
 
+int RefreshCycle::nextPosition()
+{
+    if (!m_latePass) {
+        return m_accountPosition + 1;
+    }
+    return m_lateTurns.isEmpty() ? m_project.Accounts().Count() + 1 : m_lateTurns.takeFirst();
+}
+
 void RefreshCycle::advanceToNextAccount()
 {
-    ++m_accountPosition;
+    m_accountPosition = nextPosition();
     ReadNextAccount();
+}
+
+void RefreshCycle::endPass()
+{
+    if (!m_latePass && !m_passwordWaits.isEmpty()) {
+        if (m_project.FetchingPasswords()) {
+            // The keychain has not answered yet; the refresh waits for it, no longer than the keychain's own wait.
+            m_awaitingPasswords = true;
+            return;
+        }
+        m_latePass = true;
+        QList<int> stillWaiting;
+        for (const int position : std::as_const(m_passwordWaits)) {
+            const std::shared_ptr<CBAccount> account = m_project.Accounts().Items(position);
+            (account && account->AccountPasswordKnown() ? m_lateTurns : stillWaiting) << position;
+        }
+        m_passwordWaits = stillWaiting;
+        if (!m_lateTurns.isEmpty()) {
+            m_accountPosition = m_lateTurns.takeFirst();
+            ReadNextAccount();
+            return;
+        }
+    }
+    setRefreshing(false);
+    QStringList nicks;
+    for (const int position : std::as_const(m_passwordWaits)) {
+        if (const std::shared_ptr<CBAccount> account = m_project.Accounts().Items(position)) {
+            nicks << account->AccountNick();
+        }
+    }
+    emit keychainWaitChanged(nicks);
+}
+
+void RefreshCycle::takeFetchedPasswords()
+{
+    emit keychainAnswered();
+    if (std::exchange(m_awaitingPasswords, false) && m_refreshing) {
+        endPass();
+    }
 }
 
 void RefreshCycle::onMinuteElapsed()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -60,6 +61,8 @@ signals:
     // A refresh ended: the nicknames of the accounts it left out because the keychain has not given their
     // passwords, none when every account could be read.
     void keychainWaitChanged(const QStringList& nicks);
+    // The keychain answered the refresh's ask for the passwords it holds, or its wait passed.
+    void keychainAnswered();
 
 private:
     void onMinuteElapsed();
@@ -73,6 +76,11 @@ private:
     void fillInSignInForm(HtmlDocument& document);
     bool cycleMovedOn(quint64 step) const { return step != m_step; }
     void advanceToNextAccount();
+    // The position after this one in the refresh's order; past the last account when none is left.
+    int nextPosition();
+    // Every account had its turn: reads those whose password came meanwhile, or ends the refresh.
+    void endPass();
+    void takeFetchedPasswords();
 
     TallivoxProject& m_project;
     const RURedizizEdizire& m_brand;
@@ -90,7 +98,14 @@ private:
     bool m_refreshing = false;
     // The account's turn has shown the sign-in page once already.
     bool m_signInPageSeen = false;
-    QStringList m_waitingForKeychain;
+    // The positions the refresh left out for a password the keychain had not given.
+    QList<int> m_passwordWaits;
+    // After the other accounts, the refresh reads those whose password came meanwhile, in these turns.
+    bool m_latePass = false;
+    QList<int> m_lateTurns;
+    // The refresh has read every account it could and waits for the keychain's answer.
+    bool m_awaitingPasswords = false;
+    bool m_keychainAsked = false;
 
     // Counts every move of the cycle (a new account, a new refresh). A message box runs a nested event loop in which a
     // tick may start a new refresh; the handler that resumes after the box compares its step with this one and advances

@@ -84,6 +84,8 @@ private slots:
     void olderFileWithEncodedPasswordsMovesIntoTheKeychain();
     void readThatFailsLeavesTheStoredSecrets_data();
     void readThatFailsLeavesTheStoredSecrets();
+    void passwordsFetchedLaterKeepOneTypedMeanwhile();
+    void fetchWithoutAnswerEndsAtItsWait();
     void accountsUnderOneKeyLoseNeitherPassword();
     // Last: it ends with the keyring daemon replaced, which this process's keychain cannot follow.
     void lockedKeyringKeepsEverySecretAndLosesNoNewOne();
@@ -238,6 +240,50 @@ void ProjectPasswordsInKeychain::readThatFailsLeavesTheStoredSecrets()
     loaded.LoadFromXML(projectFile());
     QCOMPARE(passwordsOf(loaded), kPasswords);
     QCOMPARE(loaded.SMTPPW(), kSmtpPassword);
+}
+
+void ProjectPasswordsInKeychain::passwordsFetchedLaterKeepOneTypedMeanwhile()
+{
+    saveFilledProject();
+    TallivoxProject project;
+    project.setKeychain(&m_keychain);
+    project.setPasswordsFetchedLater();
+    project.LoadFromXML(projectFile());
+    QCOMPARE(project.UnknownPasswords(), 4);
+    QVERIFY(!project.FetchingPasswords());
+
+    QObject context;
+    int fetched = 0;
+    project.FetchUnknownPasswords(&context, [&fetched] { ++fetched; });
+    QVERIFY(project.FetchingPasswords());
+    const QString typed = QStringLiteral("typed-Anew");
+    project.Accounts().Items(2)->setAccountPassword(typed);
+    QTRY_COMPARE_WITH_TIMEOUT(fetched, 1, 10000);
+    QCOMPARE(passwordsOf(project), (QStringList{kPasswords[0], typed, kPasswords[2]}));
+    QCOMPARE(project.SMTPPW(), kSmtpPassword);
+    QCOMPARE(project.UnknownPasswords(), 0);
+    QVERIFY(!project.FetchingPasswords());
+    QVERIFY(project.Secrets().available());
+}
+
+void ProjectPasswordsInKeychain::fetchWithoutAnswerEndsAtItsWait()
+{
+    saveFilledProject();
+    ReadsFailKeychain silent(m_keychain, false);
+    TallivoxProject project;
+    project.setKeychain(&silent, 300ms);
+    project.setPasswordsFetchedLater();
+    project.LoadFromXML(projectFile());
+
+    QObject context;
+    int fetched = 0;
+    project.FetchUnknownPasswords(&context, [&fetched] { ++fetched; });
+    // A second ask while the first is under way asks nothing more.
+    project.FetchUnknownPasswords(&context, [&fetched] { fetched += 10; });
+    QTRY_COMPARE_WITH_TIMEOUT(fetched, 1, 10000);
+    QVERIFY(!project.FetchingPasswords());
+    QCOMPARE(project.UnknownPasswords(), 4);
+    QCOMPARE(passwordsOf(project), (QStringList{QString(), QString(), QString()}));
 }
 
 void ProjectPasswordsInKeychain::accountsUnderOneKeyLoseNeitherPassword()

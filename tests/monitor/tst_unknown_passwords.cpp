@@ -2,8 +2,10 @@
 // is sent with an empty password, and nobody is told to mend an account that is fine.
 
 #include "AccountFixtures.h"
+#include "KeychainAnswer.h"
 #include "Loopback.h"
 #include "MonitorFixture.h"
+#include "SecretServiceClient.h"
 
 #include "MarketplaceService.h"
 #include "model/CBAccount.h"
@@ -11,12 +13,16 @@
 #include "monitor/SaleNotifications.h"
 #include "platform/ConnectionSettings.h"
 #include "platform/SaleSound.h"
+#include "platform/keychain/SystemKeychain.h"
 #include "platform/mail/MailSender.h"
 #include "platform/web/DocumentBrowser.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -54,6 +60,8 @@ private slots:
     void init();
     void cleanup();
     void accountWithoutItsPasswordIsLeftOutUntilARefreshKnowsIt();
+    void keychainThatHangsHoldsNoOtherAccountBack_data();
+    void keychainThatHangsHoldsNoOtherAccountBack();
     void noMailIsSentWithAnUnknownSmtpPassword_data();
     void noMailIsSentWithAnUnknownSmtpPassword();
 
@@ -115,6 +123,65 @@ void UnknownPasswords::accountWithoutItsPasswordIsLeftOutUntilARefreshKnowsIt()
     QCOMPARE(beta->LastPeriodSales(), 200.0);
     QCOMPARE(waiting.count(), 2);
     QCOMPARE(waiting.at(1).first().toStringList(), QStringList());
+}
+
+void UnknownPasswords::keychainThatHangsHoldsNoOtherAccountBack_data()
+{
+    QTest::addColumn<bool>("answersInTime");
+    QTest::newRow("keychain answers within its wait") << true;
+    QTest::newRow("keychain answers after its wait") << false;
+}
+
+// The accounts whose passwords the project knows are read while the keychain is silent; those it holds are read in
+// the same refresh once it answers, or by the next refresh when its wait passed first.
+void UnknownPasswords::keychainThatHangsHoldsNoOtherAccountBack()
+{
+    QFETCH(bool, answersInTime);
+    for (const QString& nick : {QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")}) {
+        m_service->setAccount(serviceAccount(nick, QStringLiteral("$100.00")));
+    }
+    SystemKeychain keychain;
+    DocumentBrowser wbStats;
+    MonitorFixture f(&wbStats);
+    f.project.setKeychain(&keychain, answersInTime ? 30s : 1s);
+    const auto alpha = AddAccount(f.project, QStringLiteral("alpha"));
+    for (const QString& nick : {QStringLiteral("beta"), QStringLiteral("gamma")}) {
+        const auto account = AddAccount(f.project, nick);
+        ForgetPassword(*account);
+        const auto written = AnswerOf([&](Keychain::Callback done) {
+            keychain.WriteSecret(account->CredentialKey(), nick + QStringLiteral("-pw"), std::move(done));
+        });
+        QVERIFY(written && written->status == KeychainStatus::Done);
+    }
+    QSignalSpy signedIn(m_service.get(), &MarketplaceService::signedIn);
+    QSignalSpy waiting(&f.cycle, &RefreshCycle::keychainWaitChanged);
+
+    QVERIFY(SecretServiceClient::PauseDaemon());
+    auto resume = qScopeGuard([] { SecretServiceClient::ResumeDaemon(); });
+    f.cycle.StartRefresh();
+    QTRY_COMPARE_WITH_TIMEOUT(alpha->LastPeriodSales(), 100.0, kCycleTimeoutMs);
+    QVERIFY(f.project.FetchingPasswords());
+    if (answersInTime) {
+        // The refresh waits for the keychain rather than leave its accounts to the next one.
+        QVERIFY(f.cycle.refreshing());
+        QVERIFY(SecretServiceClient::ResumeDaemon());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!f.cycle.refreshing(), kCycleTimeoutMs);
+        QCOMPARE(waiting.count(), 1);
+        QCOMPARE(waiting.at(0).first().toStringList(), (QStringList{"beta", "gamma"}));
+        QVERIFY(SecretServiceClient::ResumeDaemon());
+        f.cycle.StartRefresh();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!f.cycle.refreshing(), kCycleTimeoutMs);
+    QStringList logins;
+    for (const QList<QVariant>& signIn : signedIn) {
+        logins << signIn.first().toString();
+    }
+    QVERIFY2(logins.startsWith(QStringLiteral("alpha-login")), qPrintable(logins.join(' ')));
+    logins.sort();
+    QCOMPARE(logins.last(2), (QStringList{"beta-login", "gamma-login"}));
+    QCOMPARE(waiting.last().first().toStringList(), QStringList());
+    QCOMPARE(f.cycle.TotalPeriodSales(), 300.0);
 }
 
 void UnknownPasswords::noMailIsSentWithAnUnknownSmtpPassword_data()

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "brand/WindowTitle.h"
+#include "model/CBAccount.h"
 #include "monitor/RefreshCycle.h"
 #include "platform/system/XdgAutostart.h"
 #include "ui/SalesList.h"
@@ -63,6 +64,7 @@ private slots:
     void intervalAnswers_data();
     void intervalAnswers();
     void noticeLineShowsOnlyWhileItHasText();
+    void noticeLineNamesTheAccountsWaitingForTheKeychain();
 };
 
 void MainWindowSetup::initTestCase()
@@ -429,6 +431,23 @@ void MainWindowSetup::noticeLineShowsOnlyWhileItHasText()
     window.setNotice(QStringLiteral("demo"), QString());
     QVERIFY(!window.notice()->isVisible());
     QTRY_COMPARE(window.size(), bare);
+}
+
+void MainWindowSetup::noticeLineNamesTheAccountsWaitingForTheKeychain()
+{
+    MainWindowFixture f;
+    for (const QString& nick : {QStringLiteral("Alpha"), QStringLiteral("Beta")}) {
+        auto account = std::make_shared<CBAccount>();
+        account->setAccountNick(nick);
+        account->setCredentialKey(QStringLiteral("account/") + nick);
+        account->forgetAccountPassword();
+        f.project.Accounts().Add(account);
+    }
+    frmMain& window = f.window();
+    window.Load();
+    QTRY_VERIFY(!window.cycle().refreshing());
+    QVERIFY(f.wbStats.navigations().isEmpty());
+    QVERIFY2(window.notice()->text().contains(QStringLiteral("Alpha, Beta")), qPrintable(window.notice()->text()));
 }
 
 void MainWindowSetup::startWithTheDesktopShowsAndSwitchesTheAutostartEntry()

@@ -2,11 +2,14 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QProcess>
+
+#include <csignal>
 
 namespace {
 
@@ -37,7 +40,23 @@ std::pair<QList<QDBusObjectPath>, QList<QDBusObjectPath>> search(const QString& 
             qdbus_cast<QList<QDBusObjectPath>>(found.arguments().at(1))};
 }
 
+bool signalDaemon(int signal)
+{
+    const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(kBusName);
+    return pid.isValid() && pid.value() > 1 && ::kill(static_cast<pid_t>(pid.value()), signal) == 0;
+}
+
 } // namespace
+
+bool SecretServiceClient::PauseDaemon()
+{
+    return signalDaemon(SIGSTOP);
+}
+
+bool SecretServiceClient::ResumeDaemon()
+{
+    return signalDaemon(SIGCONT);
+}
 
 std::optional<QString> SecretServiceClient::StoredSecret(const QString& key, const QString& service)
 {

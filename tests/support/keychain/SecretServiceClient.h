@@ -17,6 +17,11 @@ int ItemCount(const QString& key, const QString& service = QStringLiteral("Talli
 // Locks the keyring, as a screen lock or a time-out does.
 bool LockKeyring();
 
+// Stops and continues the daemon that provides the Secret Service on this bus (SIGSTOP, SIGCONT): while it is
+// stopped, every call to it waits for an answer, as with a keychain that hangs.
+bool PauseDaemon();
+bool ResumeDaemon();
+
 // Starts the daemon afresh with the keyring's password, which unlocks it as a log-in does.
 bool RestartUnlocked();
 
