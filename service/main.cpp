@@ -146,6 +146,15 @@ int main(int argc, char* argv[])
         std::printf("feedback %s\n", qPrintable(feedback.query));
         std::fflush(stdout);
     });
+    // Tests that start the service out of their reach (the demo's child) follow its sign-ins on standard error.
+    if (qEnvironmentVariableIsSet("TALLIVOX_MARKETPLACE_TRACE")) {
+        QObject::connect(&service, &MarketplaceService::signedIn, [](const QString& nick) {
+            std::fprintf(stderr, "marketplace: signed in %s\n", qPrintable(nick));
+        });
+        QObject::connect(&service, &MarketplaceService::signInRefused, [](const QString& nick) {
+            std::fprintf(stderr, "marketplace: refused %s\n", qPrintable(nick));
+        });
+    }
     if (!service.start(&error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;

@@ -43,6 +43,7 @@ private slots:
         ProgramProcess program;
         program.leaveDataFolderToProgram();
         program.addArguments({QStringLiteral("--demo")});
+        program.environment().insert(QStringLiteral("TALLIVOX_MARKETPLACE_TRACE"), QStringLiteral("1"));
         QVERIFY(program.start());
         QVERIFY2(program.waitUntilReady(40000), program.standardError().constData());
         const QString demo = program.homeDir() + QStringLiteral("/.local/share/Tallivox/demo");
@@ -53,6 +54,10 @@ private slots:
         const QByteArray mail = readFile(demo + QStringLiteral("/outbox/") + emlFiles(demo).first());
         QVERIFY2(mail.contains("\r\nTo: you@example.com\r\n"), mail.constData());
         QVERIFY(mail.endsWith("\r\n\r\nDaily Sales: $57.90\r\n"));
+        // The third account's sign-in comes after the second one's page was read.
+        QVERIFY2(
+            program.waitFor([&] { return program.standardError().contains("marketplace: refused recipeclub"); }, 30000),
+            program.standardError().constData());
 
         QCOMPARE(program.stopWith(SIGTERM, 60000), 0);
 

@@ -13,6 +13,18 @@ if [ "${1:-}" = --inside ]; then
     if [ "$mode" = keyring ]; then
         # The daemon reads the password until its input closes; printf closes it at once.
         printf '%s' "$TALLIVOX_KEYRING_PASSWORD" | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+        # The daemon goes to the background before it owns its name on the bus; a test that starts at once could
+        # find no Secret Service. Wait for the name, ten seconds at most.
+        tries=0
+        until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'; do
+            tries=$((tries + 1))
+            if [ "$tries" -ge 100 ]; then
+                echo "$0: gnome-keyring did not take the Secret Service's name" >&2
+                exit 1
+            fi
+            sleep 0.1
+        done
     fi
     exec "$@"
 fi
