@@ -8,8 +8,10 @@
 #include "monitor/ServiceAddresses.h"
 #include "platform/Browser.h"
 #include "platform/Clock.h"
+#include "platform/LoadFailure.h"
 #include "platform/Prompts.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -25,6 +27,7 @@ RefreshCycle::RefreshCycle(TallivoxProject& project, const RURedizizEdizire& bra
     // Directly: the document lives only while the handler runs.
     connect(&m_wbStats, &Browser::DocumentComplete, this, &RefreshCycle::readCompletedDocument, Qt::DirectConnection);
     connect(&m_clock, &Clock::minuteElapsed, this, &RefreshCycle::onMinuteElapsed);
+    connect(&m_clock, &Clock::turnTimeElapsed, this, &RefreshCycle::onTurnTimeElapsed);
     m_clock.startMinuteTimer();
 }
 
@@ -43,6 +46,44 @@ void RefreshCycle::setRefreshing(bool bNew)
 std::shared_ptr<CBAccount> RefreshCycle::currentAccount() const
 {
     return m_project.Accounts().Items(m_accountPosition);
+}
+
+AccountStatus RefreshCycle::status(const std::shared_ptr<CBAccount>& account) const
+{
+    for (const auto& [held, status] : m_statuses) {
+        if (held.lock() == account) {
+            return status;
+        }
+    }
+    return {};
+}
+
+void RefreshCycle::setStatus(const std::shared_ptr<CBAccount>& account, AccountStatus status)
+{
+    std::erase_if(m_statuses, [](const auto& entry) { return entry.first.expired(); });
+    const auto held = std::find_if(m_statuses.begin(), m_statuses.end(),
+                                   [&account](const auto& entry) { return entry.first.lock() == account; });
+    if (held != m_statuses.end()) {
+        held->second = status;
+    } else {
+        m_statuses.emplace_back(account, status);
+    }
+    emit accountStatusChanged(account, status);
+}
+
+void RefreshCycle::endTurn(AccountStatus::Kind kind, LoadFailure failure)
+{
+    const quint64 step = m_step;
+    if (const std::shared_ptr<CBAccount> account = currentAccount()) {
+        AccountStatus status;
+        status.kind = kind;
+        status.time = m_clock.now();
+        status.failure = failure;
+        setStatus(account, status);
+    }
+    if (!cycleMovedOn(step)) {
+        advanceToNextAccount();
+    }
 }
 
 void RefreshCycle::StartRefresh()
@@ -81,9 +122,14 @@ void RefreshCycle::ReadNextAccount()
         if (!m_latePass) {
             m_passwordWaits << m_accountPosition;
         }
+        AccountStatus waiting;
+        waiting.kind = AccountStatus::Kind::WaitingForKeychain;
+        waiting.time = m_clock.now();
+        setStatus(account, waiting);
         m_accountPosition = nextPosition();
     }
     if (m_accountPosition > accounts.Count()) {
+        m_clock.stopTurnTimer();
         endPass();
         return;
     }
@@ -91,6 +137,7 @@ void RefreshCycle::ReadNextAccount()
     // A session still open at the service must never hand this account the page of the one before.
     m_wbStats.clearCookies();
     m_wbStats.Navigate(ServiceSignInAddress());
+    m_clock.startTurnTimer(TurnBound);
 }
 
 int RefreshCycle::nextPosition()
@@ -162,6 +209,13 @@ void RefreshCycle::onMinuteElapsed()
     emit bannerRotationDue();
 }
 
+void RefreshCycle::onTurnTimeElapsed()
+{
+    if (m_refreshing) {
+        endTurn(AccountStatus::Kind::NoAnswer, LoadFailure::TimedOut);
+    }
+}
+
 void RefreshCycle::readCompletedDocument(HtmlDocument* document)
 {
     if (document == nullptr) {
@@ -187,7 +241,9 @@ void RefreshCycle::readCompletedDocument(HtmlDocument* document)
     // A failure document, or a page the reader does not know (a redesign, an outage notice): only the page itself
     // can say so, as its frames complete first. Waiting for the next refresh would leave every later account unread.
     if (document->isTopLevel() && m_refreshing) {
-        advanceToNextAccount();
+        const LoadFailure failure = LoadFailureOf(url);
+        endTurn(failure == LoadFailure::None ? AccountStatus::Kind::NotRecognised : AccountStatus::Kind::NoAnswer,
+                failure);
     }
 }
 
@@ -197,7 +253,7 @@ void RefreshCycle::readSignInPage(HtmlDocument& document)
         // The form came back without a refusal: sending it again would lead nowhere either.
         if (m_signInPageSeen) {
             if (m_refreshing) {
-                advanceToNextAccount();
+                endTurn(AccountStatus::Kind::NotRecognised);
             }
             return;
         }
@@ -211,6 +267,13 @@ void RefreshCycle::readRefusal()
     const quint64 step = m_step;
     if (const std::shared_ptr<CBAccount> account = currentAccount()) {
         if (m_refusalBoxStep == step) {
+            return;
+        }
+        AccountStatus refused;
+        refused.kind = AccountStatus::Kind::Refused;
+        refused.time = m_clock.now();
+        setStatus(account, refused);
+        if (cycleMovedOn(step)) {
             return;
         }
         Prompts::Message message;
@@ -260,6 +323,18 @@ void RefreshCycle::readAccountPage(const QString& markup)
     }
     // Midnight's hour, or none, divides the day's sales by 1.
     m_serviceHour = figures.serviceHour && *figures.serviceHour != 0 ? *figures.serviceHour : qint16(1);
+
+    if (account) {
+        AccountStatus read;
+        // An account page without any of its figures is a page the reader no longer knows.
+        read.kind = figures.payPeriod || figures.today || figures.serviceHour ? AccountStatus::Kind::Read
+                                                                              : AccountStatus::Kind::NotRecognised;
+        read.time = m_clock.now();
+        read.payPeriod = figures.payPeriod;
+        read.today = figures.today;
+        read.serviceHour = figures.serviceHour;
+        setStatus(account, read);
+    }
 
     // Sending the mail may wait; a refresh that started meanwhile owns the position now.
     if (cycleMovedOn(step)) {

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "monitor/AccountStatus.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class Browser;
 class CBAccount;
@@ -39,6 +44,14 @@ public:
     bool SaleSeen() const { return m_saleSeen; }
     int MinuteCount() const { return m_minuteCount; }
 
+    // How the account's last turn ended; NotRead for one that has had none.
+    AccountStatus status(const std::shared_ptr<CBAccount>& account) const;
+
+    // The longest one account's turn may take: past it the turn ends as "no answer". It covers the browser's own
+    // time-outs for the sign-in page and the sent form, so that it ends only a turn they cannot end themselves: a
+    // click that sent nothing, a form without its button.
+    static constexpr std::chrono::seconds TurnBound{180};
+
     // The caption the window shows: the brand's title, with "(Refreshing...)  " in front while a refresh runs.
     QString title() const;
     bool refreshing() const { return m_refreshing; }
@@ -63,9 +76,16 @@ signals:
     void keychainWaitChanged(const QStringList& nicks);
     // The keychain answered the refresh's ask for the passwords it holds, or its wait passed.
     void keychainAnswered();
+    // An account's turn ended (or was passed over): its new status, with the figures read when it was read. Emitted
+    // for every turn, also when the status is the same as before.
+    void accountStatusChanged(const std::shared_ptr<CBAccount>& account, const AccountStatus& status);
 
 private:
     void onMinuteElapsed();
+    void onTurnTimeElapsed();
+    // Ends the current account's turn without a reading and moves on to the next account.
+    void endTurn(AccountStatus::Kind kind, LoadFailure failure = LoadFailure::None);
+    void setStatus(const std::shared_ptr<CBAccount>& account, AccountStatus status);
     // The hidden browser's document-complete handler: the sales page reader.
     void readCompletedDocument(HtmlDocument* document);
     void readRefusal();
@@ -106,6 +126,8 @@ private:
     // The refresh has read every account it could and waits for the keychain's answer.
     bool m_awaitingPasswords = false;
     bool m_keychainAsked = false;
+    // By account object, not position: a removal shifts the positions, never an account's status.
+    std::vector<std::pair<std::weak_ptr<CBAccount>, AccountStatus>> m_statuses;
 
     // Counts every move of the cycle (a new account, a new refresh). A message box runs a nested event loop in which a
     // tick may start a new refresh; the handler that resumes after the box compares its step with this one and advances

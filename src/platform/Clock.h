@@ -3,8 +3,10 @@
 #include <QDateTime>
 #include <QObject>
 
-// Time as the program sees it: "now", and the one-minute tick that drives the refresh cycle. Tests substitute
-// a clock they advance by hand.
+#include <chrono>
+
+// Time as the program sees it: "now", the one-minute tick that drives the refresh cycle, and the bound of one
+// account's turn in it. Tests substitute a clock they advance by hand.
 class Clock : public QObject {
     Q_OBJECT
 
@@ -16,6 +18,11 @@ public:
     // Starts the tick: minuteElapsed() every minute from now on. Starting again restarts the count.
     virtual void startMinuteTimer() = 0;
 
+    // turnTimeElapsed() once, `bound` from now, unless started again or stopped before.
+    virtual void startTurnTimer(std::chrono::seconds bound) = 0;
+    virtual void stopTurnTimer() = 0;
+
 signals:
     void minuteElapsed();
+    void turnTimeElapsed();
 };

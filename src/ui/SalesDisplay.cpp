@@ -3,6 +3,7 @@
 #include "base/RegionalText.h"
 #include "model/CBAccount.h"
 #include "model/CBAccounts.h"
+#include "ui/AccountStatusIcon.h"
 #include "ui/MoneyText.h"
 #include "ui/SalesList.h"
 #include "ui/TotalsStrip.h"
@@ -62,4 +63,30 @@ void SalesDisplay::UpdateAccountCount()
     const int rows = m_list.RowCount();
     m_totals.lblAccounts()->setText(rows <= 1 ? QStringLiteral("All Accounts")
                                               : QStringLiteral("All %1 Accounts").arg(rows));
+}
+
+void SalesDisplay::UpdateStatuses(const CBAccounts& accounts, const StatusOf& statusOf)
+{
+    for (int row = 0; row < m_list.RowCount(); ++row) {
+        const AccountStatus status = statusOf(accounts.Items(m_list.RowData(row)));
+        m_list.SetRowStatus(row, AccountStatusIcon(status.kind), status.describe());
+    }
+    int notCurrent = 0;
+    for (int position = 1; position <= accounts.Count(); ++position) {
+        if (!statusOf(accounts.Items(position)).current()) {
+            ++notCurrent;
+        }
+    }
+    QString tip;
+    if (accounts.Count() > 0 && notCurrent == 0) {
+        tip = QStringLiteral("Every account is current");
+    } else if (notCurrent > 0) {
+        tip = QStringLiteral("%1 of %2 %3 not current")
+                  .arg(notCurrent)
+                  .arg(accounts.Count())
+                  .arg(accounts.Count() == 1 ? QStringLiteral("account is")
+                       : notCurrent == 1     ? QStringLiteral("accounts is")
+                                             : QStringLiteral("accounts are"));
+    }
+    m_totals.setToolTip(tip);
 }

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "monitor/AccountStatus.h"
+
+#include <functional>
+#include <memory>
+
+class CBAccount;
 class CBAccounts;
 class SalesList;
 class TotalsStrip;
@@ -18,6 +24,9 @@ public:
     void UpdateTotals(double totalDaySales, double totalPeriodSales);
     void UpdateHourlyTotal(double totalDaySales, int serviceHour);
     void UpdateAccountCount();
+    // Each row's status picture and tip, and the strip's tip that counts the accounts not current.
+    using StatusOf = std::function<AccountStatus(const std::shared_ptr<CBAccount>& account)>;
+    void UpdateStatuses(const CBAccounts& accounts, const StatusOf& statusOf);
 
 private:
     SalesList& m_list;

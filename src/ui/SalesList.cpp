@@ -84,6 +84,30 @@ void SalesList::SetHeaderText(int column, const QString& text)
     headerItem()->setText(column - 1, text);
 }
 
+void SalesList::SetRowStatus(int row, const QIcon& icon, const QString& tip)
+{
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (item == nullptr) {
+        return;
+    }
+    item->setIcon(0, icon);
+    for (int column = 0; column < ColumnCount; ++column) {
+        item->setToolTip(column, tip);
+    }
+}
+
+QIcon SalesList::RowIcon(int row) const
+{
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item != nullptr ? item->icon(0) : QIcon();
+}
+
+QString SalesList::RowTip(int row) const
+{
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item != nullptr ? item->toolTip(0) : QString();
+}
+
 int SalesList::SelectedRow() const
 {
     const QList<QTreeWidgetItem*> selected = selectedItems();

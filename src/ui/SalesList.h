@@ -25,6 +25,10 @@ public:
     void SetCellText(int row, int column, const QString& text);
     QString HeaderText(int column) const;
     void SetHeaderText(int column, const QString& text);
+    // The picture at the start of the row's first cell, and the tip that the whole row shows.
+    void SetRowStatus(int row, const QIcon& icon, const QString& tip);
+    QIcon RowIcon(int row) const;
+    QString RowTip(int row) const;
     // The selected row's index, -1 when none is selected.
     int SelectedRow() const;
 

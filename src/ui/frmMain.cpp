@@ -7,6 +7,7 @@
 #include "brand/RURedizizEdizire.h"
 #include "brand/WindowTitle.h"
 #include "brand/WriteImageFile.h"
+#include "model/CBAccounts.h"
 #include "model/TallivoxProject.h"
 #include "monitor/RefreshCycle.h"
 #include "platform/Autostart.h"
@@ -95,6 +96,7 @@ frmMain::frmMain(TallivoxProject& project, const RURedizizEdizire& brand, Prompt
     accountCommands->attach(m_menus);
     connect(accountCommands, &AccountCommands::accountsChanged, this, &frmMain::PopulateAccounts);
     connect(m_cycle, &RefreshCycle::keychainWaitChanged, this, &frmMain::showKeychainWait);
+    connect(m_cycle, &RefreshCycle::accountStatusChanged, this, &frmMain::showStatuses);
 }
 
 void frmMain::buildClientArea()
@@ -303,6 +305,13 @@ void frmMain::UpdateSalesDisplay()
     runTrayStep();
     m_display->UpdateHourlyTotal(m_cycle->TotalDaySales(), hour);
     m_display->UpdateAccountCount();
+    showStatuses();
+}
+
+void frmMain::showStatuses()
+{
+    m_display->UpdateStatuses(m_project.Accounts(),
+                              [this](const std::shared_ptr<CBAccount>& account) { return m_cycle->status(account); });
 }
 
 void frmMain::showIntervalCaption()

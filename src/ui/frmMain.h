@@ -108,6 +108,8 @@ private:
 
     void showNoticeLines(const QString& text);
     void showKeychainWait(const QStringList& nicks);
+    // Each account's status in its row, and the count of those not current in the totals strip's tip.
+    void showStatuses();
 
     void hideIntoTray();
     void restoreFromTray();

@@ -10,6 +10,7 @@
 #include "model/CBAccount.h"
 #include "model/CBAccounts.h"
 #include "platform/ConnectionSettings.h"
+#include "platform/LoadFailure.h"
 #include "platform/web/DocumentBrowser.h"
 #include "platform/web/PageLoadLimits.h"
 
@@ -173,6 +174,15 @@ void MonitorAgainstLocalService::hangingRedesignedAndRefusedAccountsLetTheGoodOn
     QCOMPARE(m.cycle.AccountPosition(), 5);
     QCOMPARE(m.cycle.title(), WindowTitle(m.brand));
     QCOMPARE(titles.last().first().toString(), WindowTitle(m.brand));
+
+    QCOMPARE(m.cycle.status(hangingAccount).kind, AccountStatus::Kind::NoAnswer);
+    QCOMPARE(m.cycle.status(hangingAccount).failure, LoadFailure::TimedOut);
+    QCOMPARE(m.cycle.status(redesignedAccount).kind, AccountStatus::Kind::NotRecognised);
+    QCOMPARE(m.cycle.status(refusedAccount).kind, AccountStatus::Kind::Refused);
+    const AccountStatus good = m.cycle.status(goodAccount);
+    QCOMPARE(good.kind, AccountStatus::Kind::Read);
+    QCOMPARE(good.payPeriod, std::optional<double>(20.0));
+    QCOMPARE(good.serviceHour, std::optional<qint16>(9));
 }
 
 void MonitorAgainstLocalService::badFiguresOrDoubledMarkersLoseNothingStored()

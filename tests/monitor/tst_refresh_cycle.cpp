@@ -7,6 +7,7 @@
 #include "model/CBAccounts.h"
 #include "model/TallivoxProject.h"
 #include "monitor/RefreshCycle.h"
+#include "platform/LoadFailure.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -47,6 +48,10 @@ private slots:
     void failedOrUnknownPageEndsTheTurnWithTheFiguresKept_data();
     void failedOrUnknownPageEndsTheTurnWithTheFiguresKept();
     void documentsOutsideARefreshStartNothing();
+    void turnThatNothingEndsEndsAtItsBoundAsNoAnswer_data();
+    void turnThatNothingEndsEndsAtItsBoundAsNoAnswer();
+    void turnBoundEndsWithTheCycle();
+    void everyEndedTurnIsAnnouncedWithItsAccountAndReading();
 };
 
 void RefreshCycleTest::titleHasTwoForms()
@@ -197,14 +202,35 @@ void RefreshCycleTest::restartWhileTheSecondAccountLoadsBeginsAgain()
 void RefreshCycleTest::failedOrUnknownPageEndsTheTurnWithTheFiguresKept_data()
 {
     QTest::addColumn<QString>("ending");
-    QTest::newRow("time-out") << QStringLiteral("failure");
-    QTest::newRow("redesigned page") << QStringLiteral("unknown");
-    QTest::newRow("sign-in page again") << QStringLiteral("sign-in again");
+    QTest::addColumn<AccountStatus::Kind>("kind");
+    QTest::addColumn<LoadFailure>("failure");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("time-out") << QStringLiteral("timeout") << AccountStatus::Kind::NoAnswer << LoadFailure::TimedOut
+                              << QStringLiteral("No answer at 09:00 (time-out)");
+    QTest::newRow("nobody listening") << QStringLiteral("refused") << AccountStatus::Kind::NoAnswer
+                                      << LoadFailure::CannotConnect
+                                      << QStringLiteral("No answer at 09:00 (cannot connect)");
+    QTest::newRow("unknown host") << QStringLiteral("dns") << AccountStatus::Kind::NoAnswer
+                                  << LoadFailure::CannotConnect
+                                  << QStringLiteral("No answer at 09:00 (cannot connect)");
+    QTest::newRow("certificate") << QStringLiteral("tls") << AccountStatus::Kind::NoAnswer
+                                 << LoadFailure::CertificateRefused
+                                 << QStringLiteral("No answer at 09:00 (certificate refused)");
+    QTest::newRow("too many redirects") << QStringLiteral("redirects") << AccountStatus::Kind::NoAnswer
+                                        << LoadFailure::Other
+                                        << QStringLiteral("No answer at 09:00 (the page did not load)");
+    QTest::newRow("redesigned page") << QStringLiteral("unknown") << AccountStatus::Kind::NotRecognised
+                                     << LoadFailure::None << QStringLiteral("Page not recognised at 09:00");
+    QTest::newRow("sign-in page again") << QStringLiteral("sign-in again") << AccountStatus::Kind::NotRecognised
+                                        << LoadFailure::None << QStringLiteral("Page not recognised at 09:00");
 }
 
 void RefreshCycleTest::failedOrUnknownPageEndsTheTurnWithTheFiguresKept()
 {
     QFETCH(QString, ending);
+    QFETCH(AccountStatus::Kind, kind);
+    QFETCH(LoadFailure, failure);
+    QFETCH(QString, tip);
     Monitor m;
     const auto first = AddAccount(m.project, QStringLiteral("first"), 100, 40);
     first->setLastDaySales(4);
@@ -227,12 +253,19 @@ void RefreshCycleTest::failedOrUnknownPageEndsTheTurnWithTheFiguresKept()
     QCOMPARE(m.cycle.AccountPosition(), 1);
     QCOMPARE(m.wbStats.navigations().size(), 1);
 
-    FixtureDocument end = ending == QLatin1String("failure") ? FixtureDocument::failure(QStringLiteral("timeout"))
-                          : ending == QLatin1String("unknown")
+    QCOMPARE(m.cycle.status(first).kind, AccountStatus::Kind::NotRead);
+    FixtureDocument end = ending == QLatin1String("unknown")
                               ? FixtureDocument(QStringLiteral("https://www.clickbank.com/vendor/dashboard.htm"),
                                                 QStringLiteral("<div class=card>Earnings</div>"))
-                              : FixtureDocument::signInPage(QStringLiteral("https://www.clickbank.com/login.htm"));
+                          : ending == QLatin1String("sign-in again")
+                              ? FixtureDocument::signInPage(QStringLiteral("https://www.clickbank.com/login.htm"))
+                              : FixtureDocument::failure(ending);
     m.wbStats.complete(end);
+    const AccountStatus status = m.cycle.status(first);
+    QCOMPARE(status.kind, kind);
+    QCOMPARE(status.failure, failure);
+    QCOMPARE(status.describe(), tip);
+    QVERIFY(!status.current());
     QVERIFY(end.clicked().isEmpty());
     QCOMPARE(m.cycle.AccountPosition(), 2);
     QCOMPARE(m.wbStats.navigations(), (QStringList{kSignIn, kSignIn}));
@@ -250,6 +283,8 @@ void RefreshCycleTest::failedOrUnknownPageEndsTheTurnWithTheFiguresKept()
     QCOMPARE(m.cycle.TotalPeriodSales(), 1.0);
     QVERIFY(!m.cycle.refreshing());
     QCOMPARE(m.cycle.title(), WindowTitle(m.brand));
+    QCOMPARE(m.cycle.status(second).kind, AccountStatus::Kind::Read);
+    QCOMPARE(m.cycle.status(first).kind, kind);
 }
 
 void RefreshCycleTest::documentsOutsideARefreshStartNothing()
@@ -263,6 +298,103 @@ void RefreshCycleTest::documentsOutsideARefreshStartNothing()
     m.wbStats.complete(signIn);
     QVERIFY(m.wbStats.navigations().isEmpty());
     QVERIFY(!m.cycle.refreshing());
+}
+
+void RefreshCycleTest::turnThatNothingEndsEndsAtItsBoundAsNoAnswer_data()
+{
+    QTest::addColumn<QList<HtmlElementInfo>>("form");
+    // The click goes out, but no page ever comes back.
+    QTest::newRow("click sends nothing") << FixtureDocument::signInPage(QString()).allElements();
+    QTest::newRow("no login control") << QList<HtmlElementInfo>{
+        {0, QStringLiteral("form"), QStringLiteral("login"), {}},
+        {1, QStringLiteral("input"), QStringLiteral("nick"), QStringLiteral("text")}};
+}
+
+void RefreshCycleTest::turnThatNothingEndsEndsAtItsBoundAsNoAnswer()
+{
+    QFETCH(QList<HtmlElementInfo>, form);
+    Monitor m;
+    const auto first = AddAccount(m.project, QStringLiteral("first"), 100, 40);
+    const auto second = AddAccount(m.project, QStringLiteral("second"), 100, 0);
+    m.cycle.StartRefresh();
+    FixtureDocument signIn(QStringLiteral("https://www.clickbank.com/login.htm"), QStringLiteral("<form></form>"),
+                           form);
+    m.wbStats.complete(signIn);
+
+    const int bound = int(RefreshCycle::TurnBound.count());
+    m.clock.advanceSeconds(bound - 1);
+    QCOMPARE(m.cycle.AccountPosition(), 1);
+    QCOMPARE(m.wbStats.navigations().size(), 1);
+    m.clock.advanceSeconds(1);
+    QCOMPARE(m.cycle.AccountPosition(), 2);
+    QCOMPARE(m.wbStats.navigations().size(), 2);
+    QCOMPARE(m.cycle.status(first).kind, AccountStatus::Kind::NoAnswer);
+    QCOMPARE(m.cycle.status(first).failure, LoadFailure::TimedOut);
+    QCOMPARE(first->LastPeriodSales(), 40.0);
+
+    // The next account has a bound of its own, counted from its own start.
+    QCOMPARE(m.clock.turnEnd(), m.clock.now().addSecs(bound));
+    m.readAccountPage(QStringLiteral("$1.00"), QStringLiteral("$1.00"));
+    QVERIFY(!m.cycle.refreshing());
+    QCOMPARE(m.cycle.status(second).kind, AccountStatus::Kind::Read);
+}
+
+void RefreshCycleTest::turnBoundEndsWithTheCycle()
+{
+    Monitor m;
+    const auto only = AddAccount(m.project, QStringLiteral("only"));
+    m.cycle.StartRefresh();
+    QVERIFY(m.clock.turnEnd().has_value());
+    m.readAccountPage(QStringLiteral("$1.00"), QStringLiteral("$1.00"));
+    QVERIFY(!m.cycle.refreshing());
+    QVERIFY(!m.clock.turnEnd().has_value());
+    m.clock.advanceMinutes(10);
+    QCOMPARE(m.cycle.status(only).kind, AccountStatus::Kind::Read);
+    QCOMPARE(m.wbStats.navigations().size(), 1);
+}
+
+void RefreshCycleTest::everyEndedTurnIsAnnouncedWithItsAccountAndReading()
+{
+    Monitor m;
+    const auto refused = AddAccount(m.project, QStringLiteral("refused"), 100, 7);
+    const auto read = AddAccount(m.project, QStringLiteral("read"), 50, 10);
+    const auto blank = AddAccount(m.project, QStringLiteral("blank"), 100, 3);
+    std::vector<std::pair<std::shared_ptr<CBAccount>, AccountStatus>> announced;
+    connect(&m.cycle, &RefreshCycle::accountStatusChanged, this,
+            [&announced](const std::shared_ptr<CBAccount>& account, const AccountStatus& status) {
+                announced.emplace_back(account, status);
+            });
+
+    m.cycle.StartRefresh();
+    FixtureDocument refusal = FixtureDocument::refusalPage();
+    m.wbStats.complete(refusal);
+    m.clock.advanceSeconds(65);
+    FixtureDocument page = FixtureDocument::accountPage(QStringLiteral("$1,250.00"), QStringLiteral("$80.00"),
+                                                        QStringLiteral("14:05:00 PST"));
+    m.wbStats.complete(page);
+    // An account page that shows none of the figures is one the reader no longer knows.
+    FixtureDocument empty(page.url(), QStringLiteral("<p>Welcome back</p>"));
+    m.wbStats.complete(empty);
+
+    QCOMPARE(announced.size(), size_t(3));
+    QCOMPARE(announced[0].first, refused);
+    QCOMPARE(announced[0].second.kind, AccountStatus::Kind::Refused);
+    QCOMPARE(announced[0].second.describe(),
+             QStringLiteral("Sign-in refused at 09:00: check the account's login and password"));
+    QCOMPARE(announced[1].first, read);
+    const AccountStatus reading = announced[1].second;
+    QCOMPARE(reading.kind, AccountStatus::Kind::Read);
+    QCOMPARE(reading.time, QDateTime(QDate(2026, 12, 13), QTime(9, 1, 5)));
+    // The whole account's figures, before the share.
+    QCOMPARE(reading.payPeriod, std::optional<double>(1250.0));
+    QCOMPARE(reading.today, std::optional<double>(80.0));
+    QCOMPARE(reading.serviceHour, std::optional<qint16>(14));
+    QCOMPARE(reading.describe(), QStringLiteral("Read at 09:01 (service hour 14)"));
+    QCOMPARE(announced[2].first, blank);
+    QCOMPARE(announced[2].second.kind, AccountStatus::Kind::NotRecognised);
+    QVERIFY(!announced[2].second.payPeriod.has_value());
+    QCOMPARE(blank->LastPeriodSales(), 3.0);
+    QCOMPARE(m.cycle.status(read).kind, AccountStatus::Kind::Read);
 }
 
 QTEST_GUILESS_MAIN(RefreshCycleTest)

@@ -113,6 +113,7 @@ void UnknownPasswords::accountWithoutItsPasswordIsLeftOutUntilARefreshKnowsIt()
     QCOMPARE(f.cycle.TotalPeriodSales(), 400.0);
     QCOMPARE(waiting.count(), 1);
     QCOMPARE(waiting.at(0).first().toStringList(), QStringList{"beta"});
+    QCOMPARE(f.cycle.status(beta).kind, AccountStatus::Kind::WaitingForKeychain);
 
     // Once the keychain gives it, the next refresh reads the account.
     beta->setAccountPassword(QStringLiteral("beta-pw"));
@@ -121,6 +122,7 @@ void UnknownPasswords::accountWithoutItsPasswordIsLeftOutUntilARefreshKnowsIt()
     QCOMPARE(signedIn.count(), 5);
     QCOMPARE(signedIn.at(3).first().toString(), QStringLiteral("beta-login"));
     QCOMPARE(beta->LastPeriodSales(), 200.0);
+    QCOMPARE(f.cycle.status(beta).kind, AccountStatus::Kind::Read);
     QCOMPARE(waiting.count(), 2);
     QCOMPARE(waiting.at(1).first().toStringList(), QStringList());
 }

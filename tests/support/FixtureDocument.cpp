@@ -1,5 +1,7 @@
 #include "FixtureDocument.h"
 
+#include "platform/LoadFailure.h"
+
 FixtureDocument::FixtureDocument(const QString& url, const std::optional<QString>& bodyMarkup,
                                  const QList<HtmlElementInfo>& elements)
     : m_url(url), m_bodyMarkup(bodyMarkup), m_elements(elements)
@@ -39,7 +41,7 @@ FixtureDocument FixtureDocument::signInPage(const QString& url)
 
 FixtureDocument FixtureDocument::failure(const QString& reason)
 {
-    FixtureDocument document(QStringLiteral("about:neterror?e=") + reason, QString());
+    FixtureDocument document(ErrorAddress(reason), QString());
     document.m_httpStatus = 0;
     return document;
 }

@@ -1,11 +1,15 @@
 #include "model/CBAccounts.h"
+#include "monitor/AccountStatus.h"
 #include "ui/MoneyText.h"
 #include "ui/SalesDisplay.h"
 #include "ui/SalesList.h"
 #include "ui/TotalsStrip.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QTest>
+
+#include <map>
 
 namespace {
 
@@ -71,6 +75,8 @@ private slots:
     void barInANicknameStaysInTheFirstColumn();
     void rowsCarryTheirAccountsPositions();
     void columnsKeepTheirProportions();
+    void rowsShowTheirStatusAndTheStripCountsThoseNotCurrent_data();
+    void rowsShowTheirStatusAndTheStripCountsThoseNotCurrent();
 };
 
 void SalesDisplayTest::moneyUsesTheLocaleSeparatorsAndPutsTheMinusFirst_data()
@@ -225,6 +231,65 @@ void SalesDisplayTest::columnsKeepTheirProportions()
     QCOMPARE(d.list.columnWidth(0) + d.list.columnWidth(1) + d.list.columnWidth(2) + d.list.columnWidth(3), width);
     QVERIFY(qAbs(d.list.columnWidth(0) - width * 150 / 570) <= 1);
     QVERIFY(qAbs(d.list.columnWidth(2) - width * 120 / 570) <= 1);
+}
+
+void SalesDisplayTest::rowsShowTheirStatusAndTheStripCountsThoseNotCurrent_data()
+{
+    using Kind = AccountStatus::Kind;
+    QTest::addColumn<QList<Kind>>("kinds");
+    QTest::addColumn<QString>("stripTip");
+    QTest::newRow("no accounts") << QList<Kind>{} << QString();
+    QTest::newRow("one read") << QList<Kind>{Kind::Read} << QStringLiteral("Every account is current");
+    QTest::newRow("one not read yet") << QList<Kind>{Kind::NotRead} << QStringLiteral("1 of 1 account is not current");
+    QTest::newRow("all read") << QList<Kind>{Kind::Read, Kind::Read, Kind::Read}
+                              << QStringLiteral("Every account is current");
+    QTest::newRow("one of three") << QList<Kind>{Kind::Read, Kind::Refused, Kind::Read}
+                                  << QStringLiteral("1 of 3 accounts is not current");
+    QTest::newRow("every kind")
+        << QList<Kind>{Kind::Read,   Kind::Refused, Kind::NotRecognised, Kind::NoAnswer, Kind::WaitingForKeychain,
+                       Kind::NotRead}
+        << QStringLiteral("5 of 6 accounts are not current");
+}
+
+void SalesDisplayTest::rowsShowTheirStatusAndTheStripCountsThoseNotCurrent()
+{
+    QFETCH(QList<AccountStatus::Kind>, kinds);
+    QFETCH(QString, stripTip);
+    QList<AccountFigures> figures;
+    for (int i = 0; i < kinds.size(); ++i) {
+        figures << AccountFigures{QStringLiteral("account %1").arg(i + 1)};
+    }
+    const CBAccounts accounts = MakeAccounts(figures);
+    std::map<std::shared_ptr<CBAccount>, AccountStatus> statuses;
+    for (int i = 0; i < kinds.size(); ++i) {
+        AccountStatus status;
+        status.kind = kinds[i];
+        status.time = QDateTime(QDate(2026, 12, 13), QTime(14, 5));
+        status.failure = LoadFailure::TimedOut;
+        status.serviceHour = 11;
+        statuses[accounts.Items(i + 1)] = status;
+    }
+    Screen screen;
+    screen.populateAndUpdate(accounts, 0);
+    screen.display.UpdateStatuses(
+        accounts, [&statuses](const std::shared_ptr<CBAccount>& account) { return statuses.at(account); });
+
+    QList<QImage> pictures;
+    for (int row = 0; row < kinds.size(); ++row) {
+        const AccountStatus& status = statuses.at(accounts.Items(row + 1));
+        QCOMPARE(screen.list.RowTip(row), status.describe());
+        QVERIFY(!screen.list.RowIcon(row).isNull());
+        pictures << screen.list.RowIcon(row).pixmap(16).toImage();
+        // The nickname keeps its cell; the picture comes beside it.
+        QCOMPARE(screen.list.CellText(row, 1), figures[row].nick);
+    }
+    QCOMPARE(screen.totals.toolTip(), stripTip);
+    // Each kind has a picture of its own.
+    for (int i = 0; i < kinds.size(); ++i) {
+        for (int j = i + 1; j < kinds.size(); ++j) {
+            QCOMPARE(pictures[i] == pictures[j], kinds[i] == kinds[j]);
+        }
+    }
 }
 
 QTEST_MAIN(SalesDisplayTest)

@@ -5,6 +5,9 @@ SystemClock::SystemClock(QObject* parent) : Clock(parent)
     m_minuteTimer.setInterval(60000);
     m_minuteTimer.setTimerType(Qt::CoarseTimer);
     connect(&m_minuteTimer, &QTimer::timeout, this, &Clock::minuteElapsed);
+    m_turnTimer.setSingleShot(true);
+    m_turnTimer.setTimerType(Qt::CoarseTimer);
+    connect(&m_turnTimer, &QTimer::timeout, this, &Clock::turnTimeElapsed);
 }
 
 QDateTime SystemClock::now() const
@@ -15,4 +18,14 @@ QDateTime SystemClock::now() const
 void SystemClock::startMinuteTimer()
 {
     m_minuteTimer.start();
+}
+
+void SystemClock::startTurnTimer(std::chrono::seconds bound)
+{
+    m_turnTimer.start(bound);
+}
+
+void SystemClock::stopTurnTimer()
+{
+    m_turnTimer.stop();
 }

@@ -13,7 +13,10 @@ public:
 
     QDateTime now() const override;
     void startMinuteTimer() override;
+    void startTurnTimer(std::chrono::seconds bound) override;
+    void stopTurnTimer() override;
 
 private:
     QTimer m_minuteTimer;
+    QTimer m_turnTimer;
 };

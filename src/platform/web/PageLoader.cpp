@@ -1,5 +1,6 @@
 #include "platform/web/PageLoader.h"
 
+#include "platform/LoadFailure.h"
 #include "platform/html/HtmlTextDecoder.h"
 #include "platform/web/CurlTransferSetup.h"
 
@@ -85,16 +86,11 @@ bool isPage(const QByteArray& contentType, const QByteArray& body)
 FetchedDocument errorDocument(const QString& reason)
 {
     FetchedDocument document;
-    document.url = PageLoader::errorAddress(reason);
+    document.url = ErrorAddress(reason);
     return document;
 }
 
 } // namespace
-
-QString PageLoader::errorAddress(const QString& reason)
-{
-    return QStringLiteral("about:neterror?e=") + reason;
-}
 
 PageLoader::PageLoader(const PageLoadLimits& limits, Delivery deliver) : m_limits(limits), m_deliver(std::move(deliver))
 {

@@ -32,9 +32,6 @@ public:
     void load(quint64 navigationId, const PageRequest& request);
     void clearCookies();
 
-    // The address an error document gets: never one that was asked for.
-    static QString errorAddress(const QString& reason);
-
 private:
     struct Command {
         bool clearCookies = false;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/LoadFailure.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// How an account's last turn in the refresh cycle ended, kept in memory only: the user sees at a glance which
+// accounts are being watched and which are not, and why.
+struct AccountStatus {
+    enum class Kind {
+        NotRead,            // no turn has ended since the program started
+        Read,               // the account page was read
+        Refused,            // the service refused the sign-in
+        NotRecognised,      // a page the reader does not know, or the sign-in form that led nowhere
+        NoAnswer,           // the service did not answer: `failure` says why
+        WaitingForKeychain, // the keychain has not given the password, so no sign-in was tried
+    };
+
+    Kind kind = Kind::NotRead;
+    // When the turn ended, by the program's clock.
+    QDateTime time;
+    LoadFailure failure = LoadFailure::None;
+    // Of a read page, the whole account's figures as the page wrote them (before the user's share); a figure the
+    // page did not show is absent, and so is the hour of a page without one.
+    std::optional<double> payPeriod;
+    std::optional<double> today;
+    std::optional<qint16> serviceHour;
+
+    // The account's figures are as fresh as the last refresh: anything else means the account is not watched.
+    bool current() const { return kind == Kind::Read; }
+    // One line for the user: "Read at 14:05 (service hour 11)", "No answer at 14:05 (time-out)", ...
+    QString describe() const;
+};

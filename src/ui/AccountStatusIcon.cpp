@@ -1,0 +1,27 @@
+#include "ui/AccountStatusIcon.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QStyle>
+
+QIcon AccountStatusIcon(AccountStatus::Kind kind)
+{
+    QStyle* style = QApplication::style();
+    switch (kind) {
+    case AccountStatus::Kind::NotRead:
+        break;
+    case AccountStatus::Kind::Read:
+        return style->standardIcon(QStyle::SP_DialogApplyButton);
+    case AccountStatus::Kind::Refused:
+        return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    case AccountStatus::Kind::NotRecognised:
+        return style->standardIcon(QStyle::SP_MessageBoxWarning);
+    case AccountStatus::Kind::NoAnswer:
+        return style->standardIcon(QStyle::SP_BrowserStop);
+    case AccountStatus::Kind::WaitingForKeychain:
+        return style->standardIcon(QStyle::SP_MessageBoxQuestion);
+    }
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    return QIcon(blank);
+}
