@@ -2,19 +2,36 @@
 
 #include <QSaveFile>
 
-bool SaveFileAtomically(const QString& sFileName, const QByteArray& bytes, FilePrivacy privacy)
+namespace {
+
+bool fail(QSaveFile& file, QString* error)
+{
+    if (error != nullptr) {
+        *error = file.errorString();
+    }
+    file.cancelWriting();
+    return false;
+}
+
+} // namespace
+
+bool SaveFileAtomically(const QString& sFileName, const QByteArray& bytes, FilePrivacy privacy, QString* error)
 {
     QSaveFile file(sFileName);
     if (!file.open(QIODevice::WriteOnly)) {
-        return false;
+        return fail(file, error);
     }
     if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
+        return fail(file, error);
     }
     if (privacy == FilePrivacy::Personal && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
+        return fail(file, error);
+    }
+    if (!file.commit()) {
+        if (error != nullptr) {
+            *error = file.errorString();
+        }
         return false;
     }
-    return file.commit();
+    return true;
 }

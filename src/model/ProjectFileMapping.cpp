@@ -98,7 +98,7 @@ void writeEncoded(XmlNode& node, const QString& key, const QString& text, int po
 
 } // namespace
 
-bool ProjectFileMapping::save(const QString& sFileName)
+bool ProjectFileMapping::save(const QString& sFileName, QString* error)
 {
     const StoredSecrets stored = storeSecrets();
     const std::unique_ptr<XmlStore> store = NewXmlStore();
@@ -111,7 +111,7 @@ bool ProjectFileMapping::save(const QString& sFileName)
         writeAccount(*node, account ? *account : CBAccount(), position,
                      account && stored.accountsKept.contains(account.get()));
     }
-    if (!store->SaveFile(sFileName, FilePrivacy::Personal)) {
+    if (!store->SaveFile(sFileName, FilePrivacy::Personal, error)) {
         return false;
     }
     // Only now that no file names them any more: the old file still did until it was replaced.

@@ -22,7 +22,7 @@ public:
     explicit ProjectFileMapping(TallivoxProject& project) : m_project(project) {}
 
     // See TallivoxProject::SaveToXML and LoadFromXML.
-    bool save(const QString& sFileName);
+    bool save(const QString& sFileName, QString* error = nullptr);
     bool load(const QString& sFileName);
     // See TallivoxProject::FetchUnknownPasswords.
     void fetchSecretsLater(QObject* context, std::function<void()> done);

@@ -56,9 +56,9 @@ int TallivoxProject::UnknownPasswords() const
     return unknown;
 }
 
-bool TallivoxProject::SaveToXML(const QString& sFileName)
+bool TallivoxProject::SaveToXML(const QString& sFileName, QString* error)
 {
-    return ProjectFileMapping(*this).save(sFileName);
+    return ProjectFileMapping(*this).save(sFileName, error);
 }
 
 bool TallivoxProject::LoadFromXML(const QString& sFileName)

@@ -85,7 +85,7 @@ public:
 
     // Writes the project file (owner-only, replaced whole or not at all), the passwords to the keychain first.
     // False when the file could not be written.
-    bool SaveToXML(const QString& sFileName);
+    bool SaveToXML(const QString& sFileName, QString* error = nullptr);
 
     // Replaces the accounts, and every setting the file holds, with the file's content. Each value is read on its
     // own: one that is missing or not of its kind leaves its setting as it was. False when the file could not be

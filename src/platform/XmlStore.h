@@ -32,7 +32,7 @@ class XmlStore : public XmlNode {
 public:
     virtual void NewDocument(const QString& rootName) = 0;
     virtual bool LoadFile(const QString& sFileName) = 0;
-    virtual bool SaveFile(const QString& sFileName, FilePrivacy privacy) const = 0;
+    virtual bool SaveFile(const QString& sFileName, FilePrivacy privacy, QString* error = nullptr) const = 0;
 
     // A new child node of the document; the store owns it.
     virtual XmlNode* AddNode(const QString& name, const QString& text) = 0;

@@ -14,14 +14,29 @@
 namespace {
 
 const char* const kBinaryAttribute = "binary";
+// A value holding characters XML cannot carry (NUL and the other control characters it forbids) is written as
+// base64 of its UTF-8, marked with this attribute, so that it reads back the same and the file stays XML.
+const char* const kEncodingAttribute = "encoding";
+const char* const kBase64 = "base64";
+
+bool fitsXml(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0xFFFE || u == 0xFFFF) {
+            return false;
+        }
+    }
+    return true;
+}
 
 std::string utf8(const QString& text)
 {
     return text.toStdString();
 }
 
-// The text of a value element. A file written by hand may split it into several text and CDATA sections.
-QString textOf(const pugi::xml_node& element)
+// The text of a value element as stored. A file written by hand may split it into several text and CDATA sections.
+QString storedTextOf(const pugi::xml_node& element)
 {
     std::string text;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
@@ -32,7 +47,18 @@ QString textOf(const pugi::xml_node& element)
     return QString::fromStdString(text);
 }
 
-void replaceText(pugi::xml_node element, const std::string& text)
+QString textOf(const pugi::xml_node& element)
+{
+    const QString stored = storedTextOf(element);
+    if (std::string_view(element.attribute(kEncodingAttribute).value()) != kBase64) {
+        return stored;
+    }
+    const auto decoded =
+        QByteArray::fromBase64Encoding(stored.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    return decoded ? QString::fromUtf8(*decoded) : stored;
+}
+
+void replaceStoredText(pugi::xml_node element, const std::string& text)
 {
     for (pugi::xml_node child = element.first_child(); child;) {
         const pugi::xml_node next = child.next_sibling();
@@ -44,6 +70,17 @@ void replaceText(pugi::xml_node element, const std::string& text)
     if (!text.empty()) {
         element.prepend_child(pugi::node_pcdata).set_value(text.c_str());
     }
+}
+
+void replaceText(pugi::xml_node element, const QString& text)
+{
+    element.remove_attribute(kEncodingAttribute);
+    if (fitsXml(text)) {
+        replaceStoredText(element, text.toStdString());
+        return;
+    }
+    element.append_attribute(kEncodingAttribute).set_value(kBase64);
+    replaceStoredText(element, text.toUtf8().toBase64().toStdString());
 }
 
 // The operations a document and its child nodes share, on one element.
@@ -74,7 +111,7 @@ void PugiXmlNode::setValueOn(pugi::xml_node element, const QString& name, const 
     if (!value) {
         value = element.append_child(key.c_str());
     }
-    replaceText(value, utf8(text));
+    replaceText(value, text);
 }
 
 std::optional<QString> PugiXmlNode::valueOf(const pugi::xml_node& element, const QString& name)
@@ -104,7 +141,7 @@ void PugiXmlNode::setBytesOn(pugi::xml_node element, const QByteArray& bytes)
     // Bytes only make sense on a binary node; marking it here keeps a node from holding base64 that reads back
     // as text.
     setBinaryOn(element, true);
-    replaceText(element, bytes.toBase64().toStdString());
+    replaceStoredText(element, bytes.toBase64().toStdString());
 }
 
 std::optional<QByteArray> PugiXmlNode::bytesOf(const pugi::xml_node& element)
@@ -112,7 +149,7 @@ std::optional<QByteArray> PugiXmlNode::bytesOf(const pugi::xml_node& element)
     if (!element || std::string_view(element.attribute(kBinaryAttribute).value()) != "1") {
         return std::nullopt;
     }
-    const QByteArray text = textOf(element).toLatin1();
+    const QByteArray text = storedTextOf(element).toLatin1();
     auto decoded = QByteArray::fromBase64Encoding(text.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) {
         return std::nullopt;
@@ -172,7 +209,7 @@ public:
 
     void NewDocument(const QString& rootName) override;
     bool LoadFile(const QString& sFileName) override;
-    bool SaveFile(const QString& sFileName, FilePrivacy privacy) const override;
+    bool SaveFile(const QString& sFileName, FilePrivacy privacy, QString* error) const override;
 
     XmlNode* AddNode(const QString& name, const QString& text) override;
     int CountNodes(const QString& name) const override;
@@ -236,17 +273,17 @@ bool PugiXmlStore::LoadFile(const QString& sFileName)
     return true;
 }
 
-bool PugiXmlStore::SaveFile(const QString& sFileName, FilePrivacy privacy) const
+bool PugiXmlStore::SaveFile(const QString& sFileName, FilePrivacy privacy, QString* error) const
 {
     StringWriter writer;
     m_document.save(writer, "\t", pugi::format_default, pugi::encoding_utf8);
-    return SaveFileAtomically(sFileName, withCarriageReturnsEscaped(writer.m_bytes), privacy);
+    return SaveFileAtomically(sFileName, withCarriageReturnsEscaped(writer.m_bytes), privacy, error);
 }
 
 XmlNode* PugiXmlStore::AddNode(const QString& name, const QString& text)
 {
     pugi::xml_node element = root().append_child(utf8(name).c_str());
-    replaceText(element, utf8(text));
+    replaceText(element, text);
     PugiXmlNode* node = &m_wrappers.emplace_back(element);
     const auto known = m_nodesByName.find(name);
     if (known != m_nodesByName.end()) {

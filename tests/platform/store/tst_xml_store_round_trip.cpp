@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "platform/XmlStore.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@ private slots:
     void initTestCase();
     void valueComesBackAsTheSameText_data();
     void valueComesBackAsTheSameText();
+    void fileStaysXmlWhateverTheValuesHold();
     void nodesKeepTheirOrderAndTheirOwnValues();
     void bytesComeBackWhole_data();
     void bytesComeBackWhole();
@@ -42,6 +44,11 @@ void XmlStoreRoundTrip::valueComesBackAsTheSameText_data()
     QTest::newRow("control characters") << QStringLiteral("a\x01"
                                                           "b\x1f"
                                                           "c");
+    // A legacy file may decode to a NUL; XML cannot hold one, nor the other controls, yet they come back whole.
+    QTest::newRow("NUL inside") << QStringLiteral("before") + QChar(0) + QStringLiteral("after");
+    QTest::newRow("NUL alone") << QString(QChar(0));
+    QTest::newRow("non-characters") << QStringLiteral("a\uFFFEb\uFFFF");
+    QTest::newRow("text that looks encoded") << QStringLiteral("YWJj");
     QTest::newRow("markup characters") << QStringLiteral("<b> & \"q\" 'a' ]]> &amp;");
     QTest::newRow("non-ASCII") << QStringLiteral("Grüße €, 日本");
     QTest::newRow("placeholder") << QStringLiteral("%SaleAmount%");
@@ -66,6 +73,20 @@ void XmlStoreRoundTrip::valueComesBackAsTheSameText()
     QCOMPARE(store->GetValue(QStringLiteral("Before")), std::optional<QString>(QStringLiteral("x")));
     QCOMPARE(store->CountNodes(QStringLiteral("Item")), 1);
     QCOMPARE(store->NodeAt(QStringLiteral("Item"), 0)->GetValue(QStringLiteral("Value")), std::optional<QString>(text));
+}
+
+void XmlStoreRoundTrip::fileStaysXmlWhateverTheValuesHold()
+{
+    const QString file = path(QStringLiteral("controls.xml"));
+    auto store = NewXmlStore();
+    store->NewDocument(QStringLiteral("Root"));
+    store->SetValue(QStringLiteral("Value"), QStringLiteral("a") + QChar(0) + QStringLiteral("\x01\x1f\uFFFF"));
+    QVERIFY(store->SaveFile(file, FilePrivacy::Personal));
+    const QByteArray bytes = readFile(file);
+    for (const char c : bytes) {
+        QVERIFY2(uchar(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r', bytes.constData());
+    }
+    QVERIFY2(!bytes.contains("&#0;") && !bytes.contains("&#1;") && !bytes.contains("\xef\xbf\xbf"), bytes.constData());
 }
 
 void XmlStoreRoundTrip::nodesKeepTheirOrderAndTheirOwnValues()
