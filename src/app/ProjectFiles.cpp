@@ -113,12 +113,15 @@ QString ProjectFiles::keepAside(const QString& sFileName)
     return {};
 }
 
-bool ProjectFiles::save()
+bool ProjectFiles::save(QString* error)
 {
     if (m_saveBlocked) {
+        if (error != nullptr) {
+            *error = QStringLiteral("the damaged file there could not be moved aside");
+        }
         return false;
     }
-    return m_project.SaveToXML(m_projectFile);
+    return m_project.SaveToXML(m_projectFile, error);
 }
 
 QString ProjectFiles::keychainNotice() const

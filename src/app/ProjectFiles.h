@@ -18,8 +18,10 @@ public:
     void load();
 
     // Writes "accts.dat". False when it could not be written, or when a damaged project file that could not be
-    // renamed is still in the way.
-    bool save();
+    // renamed is still in the way; `error` then says why.
+    bool save(QString* error = nullptr);
+
+    QString projectFile() const { return m_projectFile; }
 
     // What the user should know about where the passwords are kept, for the main window's notice line; empty when
     // all is as it should be.

@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DemoMode.h"
+#include "app/InstanceGuard.h"
 #include "app/ProjectFiles.h"
 #include "base/AppFolder.h"
 #include "base/Version.h"
@@ -11,7 +12,7 @@
 #include "monitor/RefreshCycle.h"
 #include "monitor/SaleNotifications.h"
 #include "platform/keychain/SystemKeychain.h"
-#include "platform/mail/MailSender.h"
+#include "platform/mail/MailOutbox.h"
 #include "platform/system/ProcessUser.h"
 #include "platform/system/SystemClock.h"
 #include "platform/system/TerminationSignals.h"
@@ -25,6 +26,7 @@
 #include "ui/frmMain.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QSessionManager>
 #include <QTimer>
@@ -49,10 +51,45 @@ void createReadyFile(const QString& fileName)
     file.open(QIODevice::WriteOnly);
 }
 
-// The close writes the project file, whichever road leads to it.
-void saveProjectOnClose(frmMain& window, ProjectFiles& projectFiles)
+// What a second start on a running data folder says before it ends.
+QString handOverNotice(const QStringList& arguments)
 {
-    QObject::connect(&window, &frmMain::closing, &window, [&projectFiles] { projectFiles.save(); });
+    QString notice = QStringLiteral("Tallivox is already running with this data folder; its window has been brought "
+                                    "to the front.\n");
+    bool others = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--data-dir")) {
+            ++i;
+        } else if (!arguments[i].startsWith(QLatin1String("--data-dir=")) && arguments[i] != QLatin1String("--demo")) {
+            others = true;
+        }
+    }
+    if (others) {
+        notice += QStringLiteral("The other arguments of this start are ignored.\n");
+    }
+    return notice;
+}
+
+// The close writes the project file, whichever road leads to it. A save that fails is said, with the file and the
+// reason, in a box (the program ends once it is answered, or at a second termination request) and on standard
+// error for a session that is ending; the file already there stays as it was.
+void saveProjectOnClose(frmMain& window, ProjectFiles& projectFiles, Prompts& prompts, const RURedizizEdizire& brand)
+{
+    QObject::connect(&window, &frmMain::closing, &window, [&projectFiles, &prompts, &brand] {
+        QString error;
+        if (projectFiles.save(&error)) {
+            return;
+        }
+        const QString text = QStringLiteral("The accounts and settings could not be saved to %1: %2. The file there "
+                                            "is left as it was.")
+                                 .arg(QDir::toNativeSeparators(projectFiles.projectFile()), error);
+        print(stderr, text + QLatin1Char('\n'));
+        Prompts::Message message;
+        message.icon = Prompts::Icon::Critical;
+        message.title = brand.ProgramName();
+        message.text = text;
+        prompts.showMessage(message);
+    });
 }
 
 // Files that could not be read are reported once the main window shows, so that the box has its owner.
@@ -93,10 +130,31 @@ int modMain::Main(int argc, char* argv[])
     QApplication::setApplicationVersion(QLatin1String(kVersionText));
     TerminationSignals terminationSignals;
 
-    // The demo takes over the data folder, the connections and the mail before anything uses them.
+    // Before any file is read or written: a second start on the same data folder only wakes the first. The demo's
+    // folder is known before the demo starts writing there.
     std::optional<DemoMode> demo;
     if (commandLine.demo) {
         demo.emplace(commandLine.dataDir);
+    }
+    InstanceGuard instanceGuard(demo ? demo->folder() : AppFolder());
+    switch (instanceGuard.claim(arguments.mid(1))) {
+    case InstanceGuard::Outcome::First:
+        break;
+    case InstanceGuard::Outcome::HandedOver:
+        print(stderr, handOverNotice(arguments.mid(1)));
+        return 0;
+    case InstanceGuard::Outcome::Unreachable:
+        print(stderr, QStringLiteral("Tallivox is already running with the data folder %1, but does not answer.\n")
+                          .arg(QDir::toNativeSeparators(demo ? demo->folder() : AppFolder())));
+        return 1;
+    }
+    if (!instanceGuard.lockProblem().isEmpty()) {
+        print(stderr, QStringLiteral("Tallivox cannot tell whether it already runs with this data folder: %1.\n")
+                          .arg(instanceGuard.lockProblem()));
+    }
+
+    // The demo takes over the data folder, the connections and the mail before anything uses them.
+    if (demo) {
         QString error;
         if (!demo->start(&error)) {
             print(stderr, QStringLiteral("tallivox: the demo cannot start: %1\n").arg(error));
@@ -127,21 +185,30 @@ int modMain::Main(int argc, char* argv[])
         demo->seedProject(project);
     }
 
+    // Owns every notification e-mail under way, and is waited on after the window has closed.
+    MailOutbox outbox;
     DocumentBrowser wbStats;
     DocumentBrowser wbUpdate;
     SystemClock clock;
     WebViews webViews;
-    frmMain window(project, brand, prompts, wbStats, wbUpdate, clock);
+    frmMain window(project, brand, prompts, wbStats, wbUpdate, clock, outbox);
     window.setWebViews(&webViews);
     prompts.setOwner(&window);
     // The demo's entry stays in its folder, so that trying the menu changes nothing of the desktop session.
     XdgAutostart autostart(demo ? demo->folder() + QStringLiteral("autostart") : QString());
     window.setAutostart(&autostart);
     QtSaleSound saleSound;
-    SaleNotifications notifications(project, saleSound);
+    SaleNotifications notifications(project, saleSound, outbox);
     notifications.followCycle(window.cycle());
-    saveProjectOnClose(window, projectFiles);
-    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &window, &QWidget::close);
+    saveProjectOnClose(window, projectFiles, prompts, brand);
+    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &window, [&window] {
+        // Asked again while the close is under way (its box still open): end now, as the first request meant.
+        if (window.closeStarted()) {
+            QCoreApplication::exit(0);
+        } else {
+            window.close();
+        }
+    });
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager&) { window.close(); });
     // Said in the window rather than in a box: it holds at every start until the desktop has a keychain.
@@ -152,6 +219,8 @@ int modMain::Main(int argc, char* argv[])
             window.setNotice(QStringLiteral("keychain"), projectFiles.keychainNotice());
         });
     }
+    QObject::connect(&instanceGuard, &InstanceGuard::handOverReceived, &window, &frmMain::bringToFront);
+    instanceGuard.listen();
     window.Load();
     window.show();
 
@@ -160,6 +229,6 @@ int modMain::Main(int argc, char* argv[])
     tellAboutUnreadableFiles(projectFiles, prompts, brand);
     const int exitCode = QApplication::exec();
     // A notification e-mail still under way gets a moment to go out; none may outlive the application object.
-    MailSender::FinishPendingSends(std::chrono::seconds(5));
+    outbox.finish(std::chrono::seconds(5));
     return exitCode;
 }

@@ -8,11 +8,11 @@ MailSettings MailSettings::fromProject(const TallivoxProject& project)
             project.SMTPPW(),   project.SMTPBody(), project.SMTPSubject()};
 }
 
-MailSender* MailSettings::send(const QString& recipients, const QString& body, const MailSender::Timeouts& timeouts,
-                               QObject* parent) const
+MailSender* MailSettings::send(MailOutbox& outbox, const QString& recipients, const QString& body,
+                               const MailSender::Timeouts& timeouts, QObject* parent) const
 {
     // It lives until its send has ended, which may be long after the caller has moved on.
-    auto* sender = new MailSender(parent);
+    auto* sender = new MailSender(outbox, parent);
     sender->setTimeouts(timeouts);
     QObject::connect(sender, &MailSender::sendFinished, sender, &QObject::deleteLater);
     sender->setServerName(host);

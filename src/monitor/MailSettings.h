@@ -19,8 +19,9 @@ struct MailSettings {
 
     static MailSettings fromProject(const TallivoxProject& project);
 
-    // Starts one message through a sender of its own, set up in the order the notification always uses. The sender
-    // reports with sendFinished and then deletes itself.
-    MailSender* send(const QString& recipients, const QString& body, const MailSender::Timeouts& timeouts,
-                     QObject* parent) const;
+    // Starts one message through a sender of its own, set up in the order the notification always uses, reporting to
+    // `outbox` so that the end of the program waits for it. The sender reports with sendFinished and then deletes
+    // itself.
+    MailSender* send(MailOutbox& outbox, const QString& recipients, const QString& body,
+                     const MailSender::Timeouts& timeouts, QObject* parent) const;
 };

@@ -86,8 +86,20 @@ void RefreshCycle::endTurn(AccountStatus::Kind kind, LoadFailure failure)
     }
 }
 
+void RefreshCycle::stop()
+{
+    m_stopped = true;
+    ++m_step;
+    disconnect(&m_wbStats, nullptr, this, nullptr);
+    disconnect(&m_clock, nullptr, this, nullptr);
+    m_clock.stopTurnTimer();
+}
+
 void RefreshCycle::StartRefresh()
 {
+    if (m_stopped) {
+        return;
+    }
     ++m_step;
     setRefreshing(true);
     emit bannerRotationDue();
@@ -109,6 +121,9 @@ void RefreshCycle::StartRefresh()
 
 void RefreshCycle::ReadNextAccount()
 {
+    if (m_stopped) {
+        return;
+    }
     ++m_step;
     const CBAccounts& accounts = m_project.Accounts();
     // A password the keychain has not given is never sent empty: the service would refuse it and the user be told

@@ -61,6 +61,11 @@ public:
     // Signs in to the account at AccountPosition, or ends the cycle past the last one.
     void ReadNextAccount();
 
+    // For good, at the close: no page event, minute tick or refusal box reaches the cycle after this, and a handler
+    // that resumes after a box advances nothing.
+    void stop();
+    bool stopped() const { return m_stopped; }
+
 signals:
     void titleChanged(const QString& title);
     // A refresh starts, or a minute passed without one: the window rotates its banner.
@@ -128,6 +133,7 @@ private:
     bool m_keychainAsked = false;
     // By account object, not position: a removal shifts the positions, never an account's status.
     std::vector<std::pair<std::weak_ptr<CBAccount>, AccountStatus>> m_statuses;
+    bool m_stopped = false;
 
     // Counts every move of the cycle (a new account, a new refresh). A message box runs a nested event loop in which a
     // tick may start a new refresh; the handler that resumes after the box compares its step with this one and advances

@@ -7,8 +7,8 @@
 #include "monitor/RefreshCycle.h"
 #include "platform/SaleSound.h"
 
-SaleNotifications::SaleNotifications(TallivoxProject& project, SaleSound& sound, QObject* parent)
-    : QObject(parent), m_project(project), m_sound(sound)
+SaleNotifications::SaleNotifications(TallivoxProject& project, SaleSound& sound, MailOutbox& outbox, QObject* parent)
+    : QObject(parent), m_project(project), m_sound(sound), m_outbox(outbox)
 {
 }
 
@@ -39,6 +39,6 @@ void SaleNotifications::SendNotificationEmail(const CBAccount& account, const QS
         return;
     }
     const MailSender* sender = MailSettings::fromProject(m_project).send(
-        account.NotifyEmails(), QStringLiteral("Daily Sales: ") + sTodayText, m_mailTimeouts, this);
+        m_outbox, account.NotifyEmails(), QStringLiteral("Daily Sales: ") + sTodayText, m_mailTimeouts, this);
     connect(sender, &MailSender::sendFinished, this, &SaleNotifications::notificationEmailFinished);
 }

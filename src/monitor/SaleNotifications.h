@@ -18,7 +18,8 @@ class SaleNotifications final : public QObject {
     Q_DISABLE_COPY_MOVE(SaleNotifications)
 
 public:
-    SaleNotifications(TallivoxProject& project, SaleSound& sound, QObject* parent = nullptr);
+    // Mails go out through `outbox`, which start-up owns and waits on at the end.
+    SaleNotifications(TallivoxProject& project, SaleSound& sound, MailOutbox& outbox, QObject* parent = nullptr);
 
     // Announces every new sale that the cycle's page reader finds, at the moment the reader reaches that step.
     void followCycle(const RefreshCycle& cycle);
@@ -40,5 +41,6 @@ signals:
 private:
     TallivoxProject& m_project;
     SaleSound& m_sound;
+    MailOutbox& m_outbox;
     MailSender::Timeouts m_mailTimeouts;
 };

@@ -35,6 +35,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -61,8 +62,9 @@ constexpr int kAdMargin = 8;
 } // namespace
 
 frmMain::frmMain(TallivoxProject& project, const RURedizizEdizire& brand, Prompts& prompts, Browser& wbStats,
-                 Browser& wbUpdate, Clock& clock, TrayIcon* tray, QWidget* parent)
-    : QMainWindow(parent), m_project(project), m_brand(brand), m_prompts(prompts), m_wbStats(wbStats), m_tray(tray)
+                 Browser& wbUpdate, Clock& clock, MailOutbox& outbox, TrayIcon* tray, QWidget* parent)
+    : QMainWindow(parent), m_project(project), m_brand(brand), m_prompts(prompts), m_wbStats(wbStats), m_outbox(outbox),
+      m_tray(tray)
 {
     setObjectName(QStringLiteral("frmMain"));
     // A fixed single border with a minimise button and no maximise button.
@@ -391,7 +393,7 @@ void frmMain::showWebViewsNotice()
 
 void frmMain::onSMTPConfig()
 {
-    frmSMTPConfig dialog(m_project, m_prompts, this);
+    frmSMTPConfig dialog(m_project, m_prompts, m_outbox, this);
     dialog.exec();
 }
 
@@ -485,6 +487,17 @@ void frmMain::restoreFromTray()
     update();
 }
 
+void frmMain::bringToFront()
+{
+    if (m_inTray) {
+        restoreFromTray();
+    } else {
+        showNormal();
+    }
+    raise();
+    activateWindow();
+}
+
 void frmMain::runTrayStep()
 {
     if (!m_inTray || !m_cycle->SaleSeen()) {
@@ -504,9 +517,15 @@ void frmMain::showPicture(TrayIcon::Picture picture)
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
+    event->accept();
     if (!m_closed) {
         m_closed = true;
+        // Nothing of the cycle may run during the save: no page event, no tick, no refusal box.
+        m_cycle->stop();
         emit closing();
     }
-    event->accept();
+    // A window hidden in the notification area does not count as the last one to close, so Qt would go on running
+    // without it; the program ends here whichever road led to the close. A close requested again while the save's
+    // box is open ends that box's loop too.
+    QCoreApplication::exit(0);
 }

@@ -15,6 +15,7 @@ class AdView;
 class Autostart;
 class Browser;
 class Clock;
+class MailOutbox;
 class Prompts;
 class QLabel;
 class RefreshCycle;
@@ -35,9 +36,9 @@ class frmMain final : public QMainWindow {
 
 public:
     // The window loads here: the refresh cycle's minute timer starts counting. Without a tray of its own the
-    // window uses the desktop's notification area.
+    // window uses the desktop's notification area. The SMTP dialog's test e-mail goes out through `outbox`.
     frmMain(TallivoxProject& project, const RURedizizEdizire& brand, Prompts& prompts, Browser& wbStats,
-            Browser& wbUpdate, Clock& clock, TrayIcon* tray = nullptr, QWidget* parent = nullptr);
+            Browser& wbUpdate, Clock& clock, MailOutbox& outbox, TrayIcon* tray = nullptr, QWidget* parent = nullptr);
 
     // The set-up at load: applies the brand and the settings, fills the list and starts the first refresh.
     void Load();
@@ -55,6 +56,9 @@ public:
     // show them. Setting a cause's text replaces its line; an empty text takes the line away.
     void setNotice(const QString& cause, const QString& text);
 
+    // Shows the window in front of the others, out of the notification area too (a second start asked for it).
+    void bringToFront();
+
     // Where the window's web views come from (the account viewer, the ad pane); without them, neither is offered.
     void setWebViews(WebViews* webViews) { m_webViews = webViews; }
 
@@ -69,6 +73,8 @@ public:
     // The picture the window shows as its icon now.
     TrayIcon::Picture shownPicture() const { return m_shownPicture; }
     bool inTray() const { return m_inTray; }
+    // The close has begun: the cycle is stopped and the save runs or has run.
+    bool closeStarted() const { return m_closed; }
 
 signals:
     // The window is closing: the moment to save. Emitted once, however many close requests arrive.
@@ -120,6 +126,7 @@ private:
     const RURedizizEdizire& m_brand;
     Prompts& m_prompts;
     Browser& m_wbStats;
+    MailOutbox& m_outbox;
     RefreshCycle* m_cycle = nullptr;
     UpdateCheck* m_update = nullptr;
     TrayIcon* m_tray = nullptr;

@@ -26,8 +26,8 @@ constexpr int kPlainText = 1;
 
 } // namespace
 
-frmSMTPConfig::frmSMTPConfig(TallivoxProject& project, Prompts& prompts, QWidget* parent)
-    : QDialog(parent), m_project(project), m_prompts(prompts)
+frmSMTPConfig::frmSMTPConfig(TallivoxProject& project, Prompts& prompts, MailOutbox& outbox, QWidget* parent)
+    : QDialog(parent), m_project(project), m_prompts(prompts), m_outbox(outbox)
 {
     setObjectName(QStringLiteral("frmSMTPConfig"));
     // A fixed single border with only the close box.
@@ -202,7 +202,7 @@ void frmSMTPConfig::sendTestMail()
     settings.subject = m_project.SMTPSubject();
     m_cmdTest->setEnabled(false);
     MailSender* sender = settings.send(
-        m_txtEmailAddress->text(),
+        m_outbox, m_txtEmailAddress->text(),
         QStringLiteral("This is a test e-mail. The notifications of new sales will reach you the same way."),
         m_mailTimeouts, this);
     connect(sender, &MailSender::sendFinished, this, &frmSMTPConfig::reportTestMail);

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class MailOutbox;
 class Prompts;
 class QLabel;
 class QLineEdit;
@@ -19,7 +20,8 @@ class frmSMTPConfig final : public QDialog {
     Q_DISABLE_COPY_MOVE(frmSMTPConfig)
 
 public:
-    frmSMTPConfig(TallivoxProject& project, Prompts& prompts, QWidget* parent = nullptr);
+    // The test e-mail goes out through `outbox`, which the end of the program waits on.
+    frmSMTPConfig(TallivoxProject& project, Prompts& prompts, MailOutbox& outbox, QWidget* parent = nullptr);
 
     void setMailTimeouts(const MailSender::Timeouts& timeouts) { m_mailTimeouts = timeouts; }
 
@@ -44,6 +46,7 @@ private:
 
     TallivoxProject& m_project;
     Prompts& m_prompts;
+    MailOutbox& m_outbox;
     MailSender::Timeouts m_mailTimeouts;
     QLineEdit* m_txtEmailName = nullptr;
     QLineEdit* m_txtEmailAddress = nullptr;

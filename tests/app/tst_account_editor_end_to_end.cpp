@@ -149,8 +149,9 @@ void AccountEditorEndToEnd::accountAddedInTheEditorIsReadAndSavedWithItsPassword
     DocumentBrowser wbStats;
     DocumentBrowser wbUpdate;
     ManualClock clock;
+    MailOutbox outbox;
     project.setAutoUpdate(false);
-    frmMain window(project, brand, prompts, wbStats, wbUpdate, clock);
+    frmMain window(project, brand, prompts, wbStats, wbUpdate, clock, outbox);
     connect(&window, &frmMain::closing, &window, [&files] { QVERIFY(files.save()); });
     window.Load();
     window.show();

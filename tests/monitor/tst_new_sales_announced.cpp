@@ -88,7 +88,8 @@ void tst_NewSalesAnnounced::eachNewSaleGetsItsSoundAndItsAccountsMail()
     AddAccount(m.project, QStringLiteral("delta"), 100, 50, QStringLiteral("d@x.y"));
 
     RecordingSaleSound sound;
-    SaleNotifications notifications(m.project, sound);
+    MailOutbox outbox;
+    SaleNotifications notifications(m.project, sound, outbox);
     notifications.followCycle(m.cycle);
     QSignalSpy mailsDone(&notifications, &SaleNotifications::notificationEmailFinished);
 

@@ -88,6 +88,7 @@ private:
 
     TallivoxProject m_project;
     RecordingSaleSound m_sound;
+    MailOutbox m_outbox;
     QTemporaryDir m_appFolder;
 };
 
@@ -132,7 +133,7 @@ void tst_SaleNotifications::soundPlaysTheAppFolderFileOnlyWhenPlaySoundIsOn()
     writeFile(wav, "RIFF");
     m_project.setPlaySound(playSound);
 
-    SaleNotifications notifications(m_project, m_sound);
+    SaleNotifications notifications(m_project, m_sound, m_outbox);
     notifications.PlaySaleSound();
     notifications.PlaySaleSound();
 
@@ -146,7 +147,7 @@ void tst_SaleNotifications::soundOfAMissingFileIsAskedForTheAppFolderPath()
     if (QFile::exists(besideProgram)) {
         QSKIP("the build ships a cha-ching.wav beside the test program");
     }
-    SaleNotifications notifications(m_project, m_sound);
+    SaleNotifications notifications(m_project, m_sound, m_outbox);
     notifications.PlaySaleSound();
     // The seam gets the path where the file should be; the sound player stays silent for it (tst_sale_sound).
     QCOMPARE(m_sound.played, QStringList{AppFolder() + QStringLiteral("cha-ching.wav")});
@@ -160,7 +161,7 @@ void tst_SaleNotifications::mailArrivesWithoutSoundWhenOnlyEmailIsOn()
     m_project.setPlaySound(false);
     m_project.setEnableEmail(true);
 
-    SaleNotifications notifications(m_project, m_sound);
+    SaleNotifications notifications(m_project, m_sound, m_outbox);
     QSignalSpy finished(&notifications, &SaleNotifications::notificationEmailFinished);
     notifications.PlaySaleSound();
     // Today's text goes into the body as the page wrote it, whatever the user's share.
@@ -190,7 +191,7 @@ void tst_SaleNotifications::addressesWithoutAtSignCreateNoSenderAndNoConnection(
     QFETCH(QString, notifyEmails);
     SmtpTestServer server;
     QVERIFY(startServer(server, QStringLiteral("plain"), 25));
-    SaleNotifications notifications(m_project, m_sound);
+    SaleNotifications notifications(m_project, m_sound, m_outbox);
     QSignalSpy finished(&notifications, &SaleNotifications::notificationEmailFinished);
 
     notifications.SendNotificationEmail(account(notifyEmails), QStringLiteral("$1.00"));
@@ -218,7 +219,7 @@ void tst_SaleNotifications::emptyUserSendsWithoutAuthWhateverThePassword()
     m_project.setSMTPUser(QString());
     m_project.setSMTPPW(QLatin1String(SmtpTestServer::kPassword));
 
-    SaleNotifications notifications(m_project, m_sound);
+    SaleNotifications notifications(m_project, m_sound, m_outbox);
     notifications.SendNotificationEmail(account(QStringLiteral("a@x.y")), QStringLiteral("$3.00"));
 
     QVERIFY(server.waitForMessages(1));
@@ -233,7 +234,7 @@ void tst_SaleNotifications::userWithServerWithoutTlsSendsNoAuthAndNoMail()
     m_project.setSMTPUser(QLatin1String(SmtpTestServer::kUser));
     m_project.setSMTPPW(QLatin1String(SmtpTestServer::kPassword));
 
-    SaleNotifications notifications(m_project, m_sound);
+    SaleNotifications notifications(m_project, m_sound, m_outbox);
     QSignalSpy finished(&notifications, &SaleNotifications::notificationEmailFinished);
     notifications.SendNotificationEmail(account(QStringLiteral("a@x.y")), QStringLiteral("$3.00"));
 
@@ -252,7 +253,7 @@ void tst_SaleNotifications::twoAccountsGetTwoMailsEachToItsOwnAddresses()
     m_project.setSMTPUser(QLatin1String(SmtpTestServer::kUser));
     m_project.setSMTPPW(QLatin1String(SmtpTestServer::kPassword));
 
-    SaleNotifications notifications(m_project, m_sound);
+    SaleNotifications notifications(m_project, m_sound, m_outbox);
     notifications.SendNotificationEmail(account(QStringLiteral("a@x.y, b@x.y")), QStringLiteral("$10.00"));
     notifications.SendNotificationEmail(account(QStringLiteral("\"Doe, Bob\" <b@x.y>; c@x.y")),
                                         QStringLiteral("$20.00"));
@@ -278,7 +279,7 @@ void tst_SaleNotifications::initialSenderLineBreaksNothing()
     m_project.setSMTPHost(host());
     QCOMPARE(m_project.SMTPBody(), QStringLiteral("%SaleAmount%"));
 
-    SaleNotifications notifications(m_project, m_sound);
+    SaleNotifications notifications(m_project, m_sound, m_outbox);
     QSignalSpy finished(&notifications, &SaleNotifications::notificationEmailFinished);
     notifications.SendNotificationEmail(account(QStringLiteral("a@x.y")), QStringLiteral("$4.00"));
     QVERIFY(finished.wait(10000));
@@ -300,7 +301,7 @@ void tst_SaleNotifications::stepReturnsAtOnceAndTheSendGivesUpAtItsTimeout()
 {
     SmtpTestServer server;
     QVERIFY(startServer(server, QStringLiteral("silent"), 25));
-    SaleNotifications notifications(m_project, m_sound);
+    SaleNotifications notifications(m_project, m_sound, m_outbox);
     notifications.setMailTimeouts({1000ms, 2000ms});
     QSignalSpy finished(&notifications, &SaleNotifications::notificationEmailFinished);
 

@@ -213,13 +213,14 @@ void UnknownPasswords::noMailIsSentWithAnUnknownSmtpPassword()
     QVERIFY(!project.SMTPPWKnown());
 
     SilentSound sound;
-    SaleNotifications notifications(project, sound);
+    MailOutbox outbox;
+    SaleNotifications notifications(project, sound, outbox);
     CBAccount account;
     account.setNotifyEmails(QStringLiteral("owner@example.com"));
     notifications.SendNotificationEmail(account, QStringLiteral("$1.00"));
     // A send under way has its sender; none was made for a send that was not attempted.
     QCOMPARE(!notifications.findChildren<MailSender*>().isEmpty(), sent);
-    MailSender::FinishPendingSends(std::chrono::seconds(5));
+    QVERIFY(outbox.finish(std::chrono::seconds(5)));
 }
 
 QTEST_MAIN(UnknownPasswords)

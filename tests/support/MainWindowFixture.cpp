@@ -41,7 +41,7 @@ void MainWindowFixture::addAccount(const QString& nick, double percentage, doubl
 frmMain& MainWindowFixture::window()
 {
     if (!builtWindow) {
-        builtWindow = std::make_unique<frmMain>(project, brand, prompts, wbStats, wbUpdate, clock, &tray);
+        builtWindow = std::make_unique<frmMain>(project, brand, prompts, wbStats, wbUpdate, clock, outbox, &tray);
     }
     return *builtWindow;
 }

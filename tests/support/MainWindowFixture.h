@@ -7,6 +7,7 @@
 
 #include "brand/RURedizizEdizire.h"
 #include "model/TallivoxProject.h"
+#include "platform/mail/MailOutbox.h"
 #include "ui/frmMain.h"
 
 #include <QTemporaryDir>
@@ -35,6 +36,7 @@ struct MainWindowFixture {
     RecordingBrowser wbStats;
     RecordingBrowser wbUpdate;
     ManualClock clock;
+    MailOutbox outbox;
     ScriptedPrompts prompts;
     RecordingTrayIcon tray;
     std::unique_ptr<frmMain> builtWindow;

@@ -2,7 +2,7 @@
 
 Modes: plain (no TLS, nothing offered but the basics), starttls (STARTTLS and, once upgraded, AUTH),
 starttls-noauth (STARTTLS, never AUTH), smtps (TLS from the first byte, AUTH), silent (accepts connections
-and never says a word).
+and never says a word), stall (greets and answers EHLO, then never answers MAIL FROM).
 
 Everything the server sees goes to the transcript file as one JSON object a line: connections, every command
 (AUTH with its mechanism only) with whether the connection was TLS at the time, and every message taken.
@@ -27,7 +27,7 @@ def main():
 
     parser = argparse.ArgumentParser()
     parser.add_argument("--mode", required=True,
-                        choices=["plain", "starttls", "starttls-noauth", "smtps", "silent"])
+                        choices=["plain", "starttls", "starttls-noauth", "smtps", "silent", "stall"])
     parser.add_argument("--port-file", required=True)
     parser.add_argument("--transcript", required=True)
     parser.add_argument("--cert")
@@ -63,6 +63,9 @@ def main():
             return responses
 
         async def handle_MAIL(self, server, session, envelope, address, mail_options):
+            if args.mode == "stall":
+                # Mid-conversation, the server stops answering and keeps the connection open.
+                await asyncio.sleep(3600)
             if address.startswith("nosender"):
                 return "553 5.7.1 Sender address rejected"
             envelope.mail_from = address

@@ -35,11 +35,12 @@ QStringList settingsOf(const TallivoxProject& project)
 struct OpenDialog {
     TallivoxProject project;
     ScriptedPrompts prompts;
+    MailOutbox outbox;
     std::unique_ptr<frmSMTPConfig> dialog;
 
     frmSMTPConfig& open()
     {
-        dialog = std::make_unique<frmSMTPConfig>(project, prompts);
+        dialog = std::make_unique<frmSMTPConfig>(project, prompts, outbox);
         dialog->show();
         if (!QTest::qWaitForWindowActive(dialog.get())) {
             qWarning("the dialog did not become active");

@@ -1,6 +1,7 @@
 // The SMTP dialog's test e-mail against a real SMTP server (aiosmtpd) on loopback: it goes out with the settings as
 // typed, the way a sale's e-mail does, off the UI thread with the button disabled meanwhile, and the user is told
-// in plain words whether the server took it and, if not, why.
+// in plain words whether the server took it and, if not, why. It belongs to the program's mail outbox, so that the
+// end of the program waits for it as for a sale's e-mail.
 
 #include "Loopback.h"
 #include "ScriptedPrompts.h"
@@ -8,6 +9,7 @@
 
 #include "model/TallivoxProject.h"
 #include "platform/ConnectionSettings.h"
+#include "platform/mail/MailOutbox.h"
 #include "ui/frmSMTPConfig.h"
 
 #include <QApplication>
@@ -50,6 +52,7 @@ private slots:
     void failureIsToldInPlainWords_data();
     void failureIsToldInPlainWords();
     void unreadablePasswordIsAskedForBeforeSending();
+    void endOfTheProgramWaitsForATestMailUnderWay();
 
 private:
     void open();
@@ -60,6 +63,7 @@ private:
 
     std::unique_ptr<TallivoxProject> m_project;
     std::unique_ptr<ScriptedPrompts> m_prompts;
+    MailOutbox m_outbox;
     std::unique_ptr<frmSMTPConfig> m_dialog;
     qint64 m_elapsed = 0;
     int m_ticks = 0;
@@ -77,7 +81,7 @@ void SmtpTestMail::init()
 
 void SmtpTestMail::open()
 {
-    m_dialog = std::make_unique<frmSMTPConfig>(*m_project, *m_prompts);
+    m_dialog = std::make_unique<frmSMTPConfig>(*m_project, *m_prompts, m_outbox);
     m_dialog->setMailTimeouts(kTimeouts);
     m_dialog->show();
     QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
@@ -252,6 +256,23 @@ void SmtpTestMail::unreadablePasswordIsAskedForBeforeSending()
     QVERIFY(m_dialog->findChild<QPushButton*>(QStringLiteral("cmdTest"))->isEnabled());
     // Nothing reached the server.
     QVERIFY(server.events(QStringLiteral("connect")).isEmpty());
+}
+
+void SmtpTestMail::endOfTheProgramWaitsForATestMailUnderWay()
+{
+    SmtpTestServer server;
+    QVERIFY2(server.start(QStringLiteral("plain")), qPrintable(server.error()));
+    server.routeTo(25);
+    open();
+    fill({});
+    auto* button = m_dialog->findChild<QPushButton*>(QStringLiteral("cmdTest"));
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+    QVERIFY(clicked.wait(5000));
+    // The dialog goes at once, as it does when the program closes; the send is the outbox's to wait for.
+    m_dialog.reset();
+    QVERIFY(m_outbox.finish(5s));
+    QCOMPARE(server.messages().size(), 1);
 }
 
 QTEST_MAIN(SmtpTestMail)

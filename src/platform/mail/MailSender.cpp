@@ -1,6 +1,7 @@
 #include "platform/mail/MailSender.h"
 
 #include "platform/mail/MailMessage.h"
+#include "platform/mail/MailOutboxState.h"
 #include "platform/mail/MailTransport.h"
 #include "platform/web/CurlTransferSetup.h"
 
@@ -24,22 +25,6 @@ namespace {
 constexpr qint32 kImplicitTlsPort = 465;
 // How often a waiting transfer looks up from the network to see whether the program is shutting down.
 constexpr int kPollMs = 200;
-// How long a stopped transfer may take to let go of its connection.
-constexpr int kCancelWaitMs = 3000;
-
-// Every send under way, so that shutdown can stop them and wait for their threads.
-struct PendingSends {
-    QMutex mutex;
-    QWaitCondition idle;
-    int running = 0;
-    std::atomic<bool> cancelled{false};
-};
-
-PendingSends& pendingSends()
-{
-    static PendingSends instance;
-    return instance;
-}
 
 // The process-wide transport other than SMTP, if any; copied into each job, so that a change meets no send
 // half-way.
@@ -66,6 +51,7 @@ struct MailJob {
     QByteArray message;
     MailSender::Timeouts timeouts;
     std::shared_ptr<MailTransport> transport;
+    std::shared_ptr<MailOutbox::State> outbox;
 
     qsizetype readOffset = 0;
     bool authSent = false;
@@ -234,7 +220,7 @@ void runTransfer(MailJob& job)
             code = CURLE_FAILED_INIT;
             break;
         }
-        if (running > 0 && pendingSends().cancelled && !cancelling) {
+        if (running > 0 && job.outbox->cancelled && !cancelling) {
             // Ending the transfer as a time-out makes libcurl drop the connection at once; removing the handle
             // instead would say QUIT and wait for the (maybe silent) server's answer.
             fail(job, QStringLiteral("cancelled at shutdown"), MailFailure::Cancelled);
@@ -273,7 +259,7 @@ QString messageIdDomain(const QString& envelopeFrom)
 
 } // namespace
 
-MailSender::MailSender(QObject* parent) : QObject(parent)
+MailSender::MailSender(MailOutbox& outbox, QObject* parent) : QObject(parent), m_outbox(outbox)
 {
     static const int registered = qRegisterMetaType<MailResult>();
     Q_UNUSED(registered);
@@ -311,11 +297,9 @@ void MailSender::SendMessage(const QString& sender, const QString& recipients, c
         QMutexLocker lock(&installedTransport().mutex);
         job->transport = installedTransport().transport;
     }
+    job->outbox = m_outbox.state();
 
-    {
-        QMutexLocker lock(&pendingSends().mutex);
-        ++pendingSends().running;
-    }
+    job->outbox->begin();
     QThread* worker = QThread::create([job] {
         if (job->transport) {
             job->result = job->transport->deliver(job->envelopeFrom, job->envelopeTo, job->message);
@@ -325,33 +309,11 @@ void MailSender::SendMessage(const QString& sender, const QString& recipients, c
         } else {
             runTransfer(*job);
         }
-        QMutexLocker lock(&pendingSends().mutex);
-        --pendingSends().running;
-        pendingSends().idle.wakeAll();
+        job->outbox->end();
     });
     connect(worker, &QThread::finished, this, [this, job] { emit sendFinished(job->result); });
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();
-}
-
-bool MailSender::FinishPendingSends(std::chrono::milliseconds grace)
-{
-    PendingSends& pending = pendingSends();
-    QMutexLocker lock(&pending.mutex);
-    const auto waitUntilIdle = [&pending](QDeadlineTimer deadline) {
-        while (pending.running > 0 && pending.idle.wait(&pending.mutex, deadline)) {
-        }
-    };
-    waitUntilIdle(QDeadlineTimer(grace));
-    pending.cancelled = true;
-    waitUntilIdle(QDeadlineTimer(kCancelWaitMs));
-    return pending.running == 0;
-}
-
-void MailSender::resumeSends()
-{
-    QMutexLocker lock(&pendingSends().mutex);
-    pendingSends().cancelled = false;
 }
 
 void MailSender::setTransport(std::shared_ptr<MailTransport> transport)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/mail/MailOutbox.h"
+
 #include <QMetaType>
 #include <QObject>
 #include <QString>
@@ -49,7 +51,8 @@ public:
         std::chrono::milliseconds whole{60000};   // the whole send
     };
 
-    explicit MailSender(QObject* parent = nullptr);
+    // The send reports to `outbox`, which shutdown waits on.
+    explicit MailSender(MailOutbox& outbox, QObject* parent = nullptr);
     ~MailSender() override;
 
     QString ServerName() const { return m_serverName; }
@@ -71,13 +74,6 @@ public:
     void SendMessage(const QString& sender, const QString& recipients, const QString& subject, const QString& body,
                      const QString& server);
 
-    // At shutdown: gives the sends under way up to `grace` to end by themselves, then stops the rest and waits
-    // briefly for their threads, so that none is left running while the program tears down. Sends started later
-    // are stopped at once. True when none is left.
-    static bool FinishPendingSends(std::chrono::milliseconds grace);
-    // Lets sends go out again after FinishPendingSends: the program ends after it, a test program goes on.
-    static void resumeSends();
-
     // Hands every later message to `transport` instead of an SMTP server (the demo's outbox); null restores SMTP.
     static void setTransport(std::shared_ptr<MailTransport> transport);
 
@@ -90,5 +86,6 @@ private:
     QString m_authUser;
     QString m_authPassword;
     Timeouts m_timeouts;
+    MailOutbox& m_outbox;
     bool m_started = false;
 };

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -20,8 +21,11 @@ extern "C" void onTerminationSignal(int signo)
     if (!g_startupFinished.load()) {
         _exit(0);
     }
+    // The interrupted code may be about to read errno; write() must not change it under its feet.
+    const int savedErrno = errno;
     const char byte = static_cast<char>(signo);
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[0], &byte, 1);
+    errno = savedErrno;
 }
 
 void installHandler(int signo)

@@ -79,14 +79,17 @@ private slots:
     void refusalsAndUnreachableServersAreTold_data();
     void refusalsAndUnreachableServersAreTold();
     void messageArrivesEvenWhenTheSenderIsGone();
+    void silentServerGivesUpAtTheTimeoutWhileTheUiThreadRuns_data();
     void silentServerGivesUpAtTheTimeoutWhileTheUiThreadRuns();
     void shutdownLetsSendsEndThenStopsTheRest();
+
+private:
+    MailOutbox m_outbox;
 };
 
 void tst_MailSender::cleanup()
 {
     ResetProcessSettings();
-    MailSender::resumeSends();
 }
 
 void tst_MailSender::recipientsSplitIntoEnvelopeAddresses_data()
@@ -247,7 +250,7 @@ void tst_MailSender::deliveryFollowsTheTlsAndAuthRules()
     QVERIFY2(server.start(mode), qPrintable(server.error()));
     routeTo(server, port);
 
-    MailSender sender;
+    MailSender sender(m_outbox);
     sender.setServerName(host());
     sender.setServerPort(port);
     if (!user.isEmpty()) {
@@ -298,7 +301,7 @@ void tst_MailSender::everyRecipientGetsTheMail()
     SmtpTestServer server;
     QVERIFY2(server.start(QStringLiteral("plain")), qPrintable(server.error()));
     routeTo(server, 25);
-    MailSender sender;
+    MailSender sender(m_outbox);
     sender.setServerName(host());
     const MailResult result = send(sender, recipients);
     QVERIFY2(result.sent, qPrintable(result.error));
@@ -343,7 +346,7 @@ void tst_MailSender::refusalsAndUnreachableServersAreTold()
         QVERIFY2(server.start(mode), qPrintable(server.error()));
         routeTo(server, 25);
     }
-    MailSender sender;
+    MailSender sender(m_outbox);
     sender.setServerName(host());
     const MailResult result = send(sender, recipients, from);
     QCOMPARE(result.failure, failure);
@@ -360,7 +363,7 @@ void tst_MailSender::messageArrivesEvenWhenTheSenderIsGone()
     QVERIFY2(server.start(QStringLiteral("starttls")), qPrintable(server.error()));
     routeTo(server, 587);
     {
-        MailSender sender;
+        MailSender sender(m_outbox);
         sender.setServerName(host());
         sender.setServerPort(587);
         sender.SendMessage(QStringLiteral("Shop <shop@x.y>"), QStringLiteral("a@x.y"), QStringLiteral("S"),
@@ -369,10 +372,18 @@ void tst_MailSender::messageArrivesEvenWhenTheSenderIsGone()
     QVERIFY(server.waitForMessages(1));
 }
 
+void tst_MailSender::silentServerGivesUpAtTheTimeoutWhileTheUiThreadRuns_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("never greets") << QStringLiteral("silent");
+    QTest::newRow("stalls after EHLO") << QStringLiteral("stall");
+}
+
 void tst_MailSender::silentServerGivesUpAtTheTimeoutWhileTheUiThreadRuns()
 {
+    QFETCH(QString, mode);
     SmtpTestServer server;
-    QVERIFY2(server.start(QStringLiteral("silent")), qPrintable(server.error()));
+    QVERIFY2(server.start(mode), qPrintable(server.error()));
     routeTo(server, 25);
 
     int ticks = 0;
@@ -380,7 +391,7 @@ void tst_MailSender::silentServerGivesUpAtTheTimeoutWhileTheUiThreadRuns()
     connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
     tick.start(20);
 
-    MailSender sender;
+    MailSender sender(m_outbox);
     sender.setServerName(host());
     sender.setTimeouts({1500ms, 3000ms});
     QSignalSpy finished(&sender, &MailSender::sendFinished);
@@ -410,9 +421,10 @@ void tst_MailSender::shutdownLetsSendsEndThenStopsTheRest()
     routeTo(server, 25);
     ConnectionSettings::addConnectTo(ConnectTo{host(), 2525, QStringLiteral("127.0.0.1"), silent.port()});
 
-    MailSender quick;
+    MailOutbox outbox;
+    MailSender quick(outbox);
     quick.setServerName(host());
-    MailSender stuck;
+    MailSender stuck(outbox);
     stuck.setServerName(host());
     stuck.setServerPort(2525);
     QSignalSpy stuckFinished(&stuck, &MailSender::sendFinished);
@@ -424,7 +436,7 @@ void tst_MailSender::shutdownLetsSendsEndThenStopsTheRest()
 
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(MailSender::FinishPendingSends(1500ms));
+    QVERIFY(outbox.finish(1500ms));
     QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
     // The send that could end did so within the grace; the stuck one was stopped.
     QCOMPARE(server.messages().size(), 1);

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -30,13 +31,22 @@ ProgramProcess::ProgramProcess()
     m_environment.remove(QStringLiteral("DISPLAY"));
     m_environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
 }
 
 ProgramProcess::~ProgramProcess()
 {
     if (running()) {
         killGroup();
+    }
+}
+
+void ProgramProcess::runBeside(const ProgramProcess& first, bool ownDataFolder)
+{
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        m_environment.insert(QLatin1String(name), first.m_environment.value(QLatin1String(name)));
+    }
+    if (!ownDataFolder) {
+        m_sharedDataDir = first.dataDir();
     }
 }
 
@@ -59,7 +69,20 @@ bool ProgramProcess::start()
     arguments << m_arguments;
     m_process.setProcessEnvironment(m_environment);
     m_process.setWorkingDirectory(dataDir());
-    m_process.start(m_program, arguments);
+    const qint64 fileSizeLimit = m_fileSizeLimit;
+    m_process.setChildProcessModifier([fileSizeLimit] {
+        ::setpgid(0, 0);
+        if (fileSizeLimit >= 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+    });
+    if (m_wrapper.isEmpty()) {
+        m_process.start(m_program, arguments);
+    } else {
+        m_process.start(m_wrapper.first(), m_wrapper.mid(1) + QStringList{m_program} + arguments);
+    }
     if (!m_process.waitForStarted(10000)) {
         return false;
     }

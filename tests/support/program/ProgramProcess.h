@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -18,19 +19,31 @@ public:
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;
 
-    QString dataDir() const { return m_dataDir.path(); }
-    QString dataFile(const QString& name) const { return m_dataDir.filePath(name); }
+    QString dataDir() const { return m_sharedDataDir.isEmpty() ? m_dataDir.path() : m_sharedDataDir; }
+    QString dataFile(const QString& name) const { return QDir(dataDir()).filePath(name); }
     QString homeDir() const { return m_homeDir.path(); }
 
     // The built program unless a test runs a copy of it from elsewhere (set before start()).
     static QString builtProgram();
     void setProgram(const QString& path) { m_program = path; }
 
+    // Runs as the same user's second start beside `first`: the same home and runtime folder, and the same data
+    // folder unless `ownDataFolder` (set before start()).
+    void runBeside(const ProgramProcess& first, bool ownDataFolder = false);
+
     void addConnectTo(const QString& mapping) { m_connectTo << mapping; }
     // Leaves out `--data-dir`, so that the program picks its data folder itself (inside the temporary home).
     void leaveDataFolderToProgram() { m_dataDirOption = false; }
     void addArguments(const QStringList& arguments) { m_arguments << arguments; }
     QProcessEnvironment& environment() { return m_environment; }
+
+    // Runs the program behind `command` (a wrapper such as unshare), which ends by executing the program with the
+    // arguments that follow it (set before start()).
+    void setWrapper(const QStringList& command) { m_wrapper = command; }
+    // No file the program writes may grow past `bytes`: the disk looks full (SIGXFSZ ignored, so writes fail with
+    // EFBIG). Set before start().
+    void setFileSizeLimit(qint64 bytes) { m_fileSizeLimit = bytes; }
+    qint64 pid() const { return m_pid; }
 
     // Starts the program with the given options before the test's own ones.
     bool start();
@@ -57,11 +70,14 @@ private:
 
     QTemporaryDir m_dataDir;
     QTemporaryDir m_homeDir;
+    QString m_sharedDataDir;
     QProcess m_process;
     QString m_program = builtProgram();
     QProcessEnvironment m_environment;
     QStringList m_connectTo;
     QStringList m_arguments;
+    QStringList m_wrapper;
+    qint64 m_fileSizeLimit = -1;
     QByteArray m_standardError;
     QByteArray m_standardOutput;
     qint64 m_pid = 0;
