@@ -66,6 +66,8 @@ public:
     QList<MarketplaceAccount> accounts() const;
     // The account page's attributes written with quotes (class="x") rather than without (class=x).
     void setQuotedMarkup(bool bNew) { m_quotedMarkup = bNew; }
+    // Markup the account page of `nick` carries before its figures, as is (deep or odd pages for tests and trials).
+    void setLeadingMarkup(const QString& nick, const QByteArray& markup) { m_leadingMarkup.insert(nick, markup); }
     // Serves `body` at `path` (both schemes) with the content type given, for fixture pages.
     void setPage(const QString& path, const QByteArray& contentType, const QByteArray& body);
     // Answers the next `times` requests for `from` (scheme, host and path) with a redirect to `location`.
@@ -119,7 +121,8 @@ private:
     bool m_quotedMarkup = false;
     QHash<QString, MarketplaceAccount> m_accounts;
     QStringList m_accountOrder;
-    QSet<QString> m_forgiven;           // accounts whose wrong password is taken since their first refusal
+    QSet<QString> m_forgiven; // accounts whose wrong password is taken since their first refusal
+    QHash<QString, QByteArray> m_leadingMarkup;
     QHash<QString, QString> m_sessions; // session cookie value -> nick
     QSet<QString> m_tokens;
     QHash<QString, Page> m_pages;

@@ -18,8 +18,9 @@
 
 namespace {
 
-// One account a line: nickname, password, pay period, today, clock and, for the demo, "forgive" (the first
-// refused sign-in mends the password), separated by tabs; '#' starts a comment.
+// One account a line: nickname, password, pay period, today, clock, for the demo "forgive" (the first refused
+// sign-in mends the password), and a file whose markup the account page carries before its figures, separated by
+// tabs; '#' starts a comment.
 bool addAccount(const QString& line, MarketplaceService& service, QString* error)
 {
     if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#'))) {
@@ -37,6 +38,14 @@ bool addAccount(const QString& line, MarketplaceService& service, QString* error
     account.today = fields.value(3, account.today);
     account.clock = fields.value(4, account.clock);
     account.forgiveWrongPassword = fields.value(5) == QStringLiteral("forgive");
+    if (!fields.value(6).isEmpty()) {
+        QFile markup(fields[6]);
+        if (!markup.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("cannot read %1").arg(fields[6]);
+            return false;
+        }
+        service.setLeadingMarkup(account.nick, markup.readAll());
+    }
     service.setAccount(account);
     return true;
 }

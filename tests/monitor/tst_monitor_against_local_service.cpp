@@ -46,6 +46,7 @@ private slots:
     void hangingRedesignedAndRefusedAccountsLetTheGoodOneBeReadInTheSameCycle();
     void badFiguresOrDoubledMarkersLoseNothingStored();
     void quotedAttributesStillMatchTheMarkers();
+    void deepAndLinkHeavyPagesAreReadInOneCycle();
 
 private:
     std::unique_ptr<MarketplaceService> m_service;
@@ -231,6 +232,38 @@ void MonitorAgainstLocalService::quotedAttributesStillMatchTheMarkers()
     QCOMPARE(alpha->LastPeriodSales(), 2000.0);
     QCOMPARE(alpha->LastDaySales(), 75.25);
     QCOMPARE(m.cycle.ServiceHour(), qint16(23));
+}
+
+// A page nested thousands deep behind stray end tags used to end the program as it was read, and a page behind a
+// thousand unclosed links was refused as too deep; both are read like any other, in the same cycle.
+void MonitorAgainstLocalService::deepAndLinkHeavyPagesAreReadInOneCycle()
+{
+    m_service->setAccount(serviceAccount("alpha", "$10.00", "$1.00", "9:00:00 PST"));
+    m_service->setLeadingMarkup(QStringLiteral("alpha-login"), QByteArray("<div></x>").repeated(8000));
+    m_service->setAccount(serviceAccount("beta", "$20.00", "$2.00", "9:00:00 PST"));
+    QByteArray links;
+    for (int i = 0; i < 1000; ++i) {
+        links += "<a href=/l" + QByteArray::number(i) + ">link ";
+    }
+    m_service->setLeadingMarkup(QStringLiteral("beta-login"), links);
+    m_service->setAccount(serviceAccount("gamma", "$30.00", "$3.00", "9:00:00 PST"));
+    TallivoxProject project;
+    RURedizizEdizire brand;
+    DocumentBrowser wbStats;
+    ManualClock clock;
+    ScriptedPrompts prompts;
+    RefreshCycle cycle(project, brand, wbStats, clock, prompts);
+    const auto alpha = AddAccount(project, QStringLiteral("alpha"));
+    const auto beta = AddAccount(project, QStringLiteral("beta"));
+    const auto gamma = AddAccount(project, QStringLiteral("gamma"));
+
+    cycle.StartRefresh();
+    QTRY_VERIFY_WITH_TIMEOUT(!cycle.refreshing(), kCycleTimeoutMs);
+    QCOMPARE(alpha->LastPeriodSales(), 10.0);
+    QCOMPARE(beta->LastPeriodSales(), 20.0);
+    QCOMPARE(gamma->LastPeriodSales(), 30.0);
+    QCOMPARE(cycle.TotalDaySales(), 6.0);
+    QVERIFY(prompts.messages().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(MonitorAgainstLocalService)

@@ -4,6 +4,8 @@
 
 #include <gumbo.h>
 
+#include <vector>
+
 namespace {
 
 bool isVoid(GumboTag tag)
@@ -117,9 +119,38 @@ QString escapeAttribute(const QString& value)
     return escaped;
 }
 
-void appendChildren(const GumboNode* element, QString& out);
+const GumboVector& childrenOf(const GumboNode* node)
+{
+    return node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
+}
 
-void appendNode(const GumboNode* node, QString& out)
+bool hasChildren(const GumboNode* node)
+{
+    return node->type == GUMBO_NODE_DOCUMENT || node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
+}
+
+void appendStartTag(const GumboNode* node, QString& out)
+{
+    out += QLatin1Char('<') + ParsedHtml::tagNameOf(node);
+    const GumboVector& attributes = node->v.element.attributes;
+    for (unsigned int i = 0; i < attributes.length; ++i) {
+        const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
+        const QString value = QString::fromUtf8(attribute->value);
+        out += QLatin1Char(' ') + QString::fromUtf8(attribute->name);
+        if (value.isEmpty()) {
+            continue;
+        }
+        if (LegacyHtmlSerializer::isPlainToken(value)) {
+            out += QLatin1Char('=') + QString(value).replace(QLatin1Char('&'), QLatin1String("&amp;"));
+        } else {
+            out += QLatin1String("=\"") + escapeAttribute(value) + QLatin1Char('"');
+        }
+    }
+    out += QLatin1Char('>');
+}
+
+// Everything but the children of an element: its text, comment, or start tag.
+void appendOwnMarkup(const GumboNode* node, QString& out)
 {
     switch (node->type) {
     case GUMBO_NODE_TEXT:
@@ -137,69 +168,69 @@ void appendNode(const GumboNode* node, QString& out)
         out += QLatin1String("<!--") + QString::fromUtf8(node->v.text.text) + QLatin1String("-->");
         break;
     case GUMBO_NODE_ELEMENT:
-    case GUMBO_NODE_TEMPLATE: {
-        const QString tag = ParsedHtml::tagNameOf(node);
-        out += QLatin1Char('<') + tag;
-        const GumboVector& attributes = node->v.element.attributes;
-        for (unsigned int i = 0; i < attributes.length; ++i) {
-            const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
-            const QString value = QString::fromUtf8(attribute->value);
-            out += QLatin1Char(' ') + QString::fromUtf8(attribute->name);
-            if (value.isEmpty()) {
-                continue;
-            }
-            if (LegacyHtmlSerializer::isPlainToken(value)) {
-                out += QLatin1Char('=') + QString(value).replace(QLatin1Char('&'), QLatin1String("&amp;"));
-            } else {
-                out += QLatin1String("=\"") + escapeAttribute(value) + QLatin1Char('"');
-            }
-        }
-        out += QLatin1Char('>');
-        if (isVoid(node->v.element.tag)) {
-            break;
-        }
-        appendChildren(node, out);
-        out += QLatin1String("</") + tag + QLatin1Char('>');
+    case GUMBO_NODE_TEMPLATE:
+        appendStartTag(node, out);
         break;
-    }
     case GUMBO_NODE_DOCUMENT:
-        appendChildren(node, out);
         break;
     }
 }
+
+// A node whose children have been written, and the next child to write. An explicit stack instead of recursion:
+// a page may nest as deep as the parser allows, deeper than a thread's stack would take.
+struct Visit {
+    const GumboNode* node;
+    unsigned int next;
+};
 
 void appendChildren(const GumboNode* element, QString& out)
 {
-    const GumboVector& children =
-        element->type == GUMBO_NODE_DOCUMENT ? element->v.document.children : element->v.element.children;
-    for (unsigned int i = 0; i < children.length; ++i) {
-        appendNode(static_cast<const GumboNode*>(children.data[i]), out);
+    std::vector<Visit> stack{{element, 0}};
+    while (!stack.empty()) {
+        Visit& visit = stack.back();
+        const GumboVector& children = childrenOf(visit.node);
+        if (visit.next < children.length) {
+            const auto* child = static_cast<const GumboNode*>(children.data[visit.next++]);
+            appendOwnMarkup(child, out);
+            const bool element = child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE;
+            if (element && !isVoid(child->v.element.tag)) {
+                stack.push_back(Visit{child, 0});
+            }
+            continue;
+        }
+        const GumboNode* done = visit.node;
+        stack.pop_back();
+        if (!stack.empty() && hasChildren(done) && done->type != GUMBO_NODE_DOCUMENT) {
+            out += QLatin1String("</") + ParsedHtml::tagNameOf(done) + QLatin1Char('>');
+        }
     }
 }
 
-void appendText(const GumboNode* node, QString& out)
+void appendText(const GumboNode* element, QString& out)
 {
-    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
-        out += QString::fromUtf8(node->v.text.text);
-        return;
-    }
-    if (node->type != GUMBO_NODE_ELEMENT) {
-        return;
-    }
-    const GumboTag tag = node->v.element.tag;
-    if (hasNoText(tag)) {
-        return;
-    }
-    if (tag == GUMBO_TAG_BR) {
-        out += QLatin1Char('\n');
-        return;
-    }
-    const GumboVector& children = node->v.element.children;
-    for (unsigned int i = 0; i < children.length; ++i) {
-        appendText(static_cast<const GumboNode*>(children.data[i]), out);
-    }
-    if (endsLine(tag) && !out.isEmpty() && !out.endsWith(QLatin1Char('\n'))) {
-        out += QLatin1Char('\n');
+    std::vector<Visit> stack{{element, 0}};
+    while (!stack.empty()) {
+        Visit& visit = stack.back();
+        const GumboVector& children = visit.node->v.element.children;
+        if (visit.next < children.length) {
+            const auto* node = static_cast<const GumboNode*>(children.data[visit.next++]);
+            if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE ||
+                node->type == GUMBO_NODE_CDATA) {
+                out += QString::fromUtf8(node->v.text.text);
+            } else if (node->type == GUMBO_NODE_ELEMENT && !hasNoText(node->v.element.tag)) {
+                if (node->v.element.tag == GUMBO_TAG_BR) {
+                    out += QLatin1Char('\n');
+                } else {
+                    stack.push_back(Visit{node, 0});
+                }
+            }
+            continue;
+        }
+        const GumboTag tag = visit.node->v.element.tag;
+        stack.pop_back();
+        if (!stack.empty() && endsLine(tag) && !out.isEmpty() && !out.endsWith(QLatin1Char('\n'))) {
+            out += QLatin1Char('\n');
+        }
     }
 }
 
@@ -231,12 +262,8 @@ QString LegacyHtmlSerializer::innerHtml(const GumboNode* element)
 QString LegacyHtmlSerializer::innerText(const GumboNode* element)
 {
     QString out;
-    if (element == nullptr) {
-        return out;
-    }
-    const GumboVector& children = element->v.element.children;
-    for (unsigned int i = 0; i < children.length; ++i) {
-        appendText(static_cast<const GumboNode*>(children.data[i]), out);
+    if (element != nullptr) {
+        appendText(element, out);
     }
     return out;
 }

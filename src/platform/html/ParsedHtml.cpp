@@ -1,38 +1,15 @@
 #include "platform/html/ParsedHtml.h"
 
-#include <gumbo.h>
+#include "platform/html/HtmlNestingScan.h"
 
-#include <QSet>
+#include <gumbo.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 namespace {
-
-bool isLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// Elements that never nest (void) or that the parser closes by itself when the next one starts.
-bool doesNotNest(const QByteArray& name)
-{
-    static const QSet<QByteArray> names = {"area",     "base",    "br",      "col",   "embed",  "hr",    "img",
-                                           "input",    "link",    "meta",    "param", "source", "track", "wbr",
-                                           "keygen",   "frame",   "p",       "li",    "dt",     "dd",    "option",
-                                           "optgroup", "tr",      "td",      "th",    "thead",  "tbody", "tfoot",
-                                           "colgroup", "caption", "rb",      "rt",    "rp",     "rtc",   "image",
-                                           "basefont", "bgsound", "isindex", "html",  "head",   "body"};
-    return names.contains(name);
-}
-
-// Elements whose content is text up to their own end tag, whatever it looks like.
-bool holdsRawText(const QByteArray& name)
-{
-    return name == "script" || name == "style" || name == "textarea" || name == "title" || name == "xmp" ||
-           name == "noembed" || name == "noframes" || name == "plaintext" || name == "iframe";
-}
 
 qsizetype findCaseless(const QByteArray& haystack, const QByteArray& needle, qsizetype from)
 {
@@ -56,65 +33,14 @@ bool isFormControl(const QString& tag)
 
 int ParsedHtml::nestingDepth(const QByteArray& utf8)
 {
-    int depth = 0;
-    int deepest = 0;
-    // Only inside SVG and MathML does "/>" close an element; in HTML <div/> opens one.
-    int foreign = 0;
-    const qsizetype size = utf8.size();
-    qsizetype at = 0;
-    while ((at = utf8.indexOf('<', at)) >= 0 && at + 1 < size) {
-        if (utf8.mid(at, 4) == "<!--") {
-            const qsizetype end = utf8.indexOf("-->", at + 4);
-            at = end < 0 ? size : end + 3;
-            continue;
-        }
-        const bool closing = utf8[at + 1] == '/';
-        const qsizetype nameStart = at + (closing ? 2 : 1);
-        if (nameStart >= size || !isLetter(utf8[nameStart])) {
-            ++at;
-            continue;
-        }
-        qsizetype nameEnd = nameStart;
-        while (nameEnd < size && (isLetter(utf8[nameEnd]) || (utf8[nameEnd] >= '0' && utf8[nameEnd] <= '9'))) {
-            ++nameEnd;
-        }
-        const QByteArray name = utf8.mid(nameStart, nameEnd - nameStart).toLower();
-        const qsizetype tagEnd = utf8.indexOf('>', nameEnd);
-        if (tagEnd < 0) {
-            break;
-        }
-        at = tagEnd + 1;
-        const bool foreignRoot = name == "svg" || name == "math";
-        if (closing) {
-            if (!doesNotNest(name) && depth > 0) {
-                --depth;
-            }
-            if (foreignRoot && foreign > 0) {
-                --foreign;
-            }
-            continue;
-        }
-        if (doesNotNest(name) || ((foreign > 0 || foreignRoot) && utf8[tagEnd - 1] == '/')) {
-            continue;
-        }
-        if (foreignRoot) {
-            ++foreign;
-        }
-        if (holdsRawText(name)) {
-            const qsizetype end = findCaseless(utf8, "</" + name, at);
-            at = end < 0 ? size : end;
-            continue;
-        }
-        deepest = std::max(deepest, ++depth);
-    }
-    return deepest;
+    return HtmlNestingScan::scan(utf8, {INT_MAX, LLONG_MAX}).depth;
 }
 
 std::unique_ptr<ParsedHtml> ParsedHtml::parse(const QString& text)
 {
     std::unique_ptr<ParsedHtml> page(new ParsedHtml);
     page->m_source = text.toUtf8();
-    if (nestingDepth(page->m_source) > kMaxNestingDepth) {
+    if (HtmlNestingScan::scan(page->m_source, {kMaxNestingDepth, kMaxStackWalk}).exceeded) {
         return nullptr;
     }
     GumboOptions options = kGumboDefaultOptions;
@@ -162,6 +88,12 @@ void ParsedHtml::assignFormOwners()
         qsizetype start;
         qsizetype end;
     };
+    // Every end tag of a form, found in one pass: searching the rest of the page from each form would take time
+    // in the square of the page's size on a page of unclosed forms.
+    std::vector<qsizetype> formEnds;
+    for (qsizetype at = findCaseless(m_source, "</form", 0); at >= 0; at = findCaseless(m_source, "</form", at + 1)) {
+        formEnds.push_back(at);
+    }
     QList<FormRange> ranges;
     for (int i = 0; i < elementCount(); ++i) {
         const GumboElement& form = m_elements[i].node->v.element;
@@ -169,8 +101,8 @@ void ParsedHtml::assignFormOwners()
             continue;
         }
         const qsizetype start = static_cast<qsizetype>(form.start_pos.offset);
-        const qsizetype end = findCaseless(m_source, "</form", start);
-        ranges.append(FormRange{i, start, end < 0 ? LLONG_MAX : end});
+        const auto end = std::lower_bound(formEnds.begin(), formEnds.end(), start);
+        ranges.append(FormRange{i, start, end == formEnds.end() ? LLONG_MAX : *end});
     }
     // A form opened before the previous one's end tag was dropped by the parser, so ranges never overlap; an
     // unclosed form still ends where the next one starts.

@@ -12,11 +12,15 @@ struct GumboInternalOutput;
 using GumboNode = GumboInternalNode;
 
 // A page's markup parsed into a tree, with its elements in document order and the form each control belongs to.
-// Parsing refuses markup nested deeper than any real page (the parser's memory use explodes on such input).
+// Parsing refuses markup nested deeper than any real page: the parser's time grows with the square of the depth
+// (measured with gumbo 0.10.1: 0.16 s at 10,000 levels, 2 s at 40,000, 18 s at 100,000).
 class ParsedHtml {
 public:
     // Nesting deeper than this makes the page unreadable (browsers cap their trees at a few hundred levels).
-    static constexpr int kMaxNestingDepth = 1000;
+    static constexpr int kMaxNestingDepth = 10000;
+    // The parser walks its stack of open elements for many tags; a page that would make it walk more than this in
+    // all (a second or so) is refused too, however shallow: 300,000 stray "</p>" 1,000 levels down take 1 s.
+    static constexpr qint64 kMaxStackWalk = 250'000'000;
 
     // The parsed page, or nothing when the markup is nested too deeply.
     static std::unique_ptr<ParsedHtml> parse(const QString& text);
@@ -24,8 +28,7 @@ public:
     ParsedHtml(const ParsedHtml&) = delete;
     ParsedHtml& operator=(const ParsedHtml&) = delete;
 
-    // The deepest element nesting of the markup, as the parser would build it (close enough: elements whose end
-    // tag may be left out and void elements do not count).
+    // The deepest element nesting of the markup, as the parser would build it or deeper, never shallower.
     static int nestingDepth(const QByteArray& utf8);
 
     int elementCount() const { return static_cast<int>(m_elements.size()); }

@@ -49,8 +49,11 @@ QString reasonFor(CURLcode result, bool tooLarge)
     }
     switch (result) {
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
         return QStringLiteral("dns");
+    // The desktop's proxy could not be found or would not pass the request on.
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_PROXY:
+        return QStringLiteral("proxy");
     case CURLE_COULDNT_CONNECT:
         return QStringLiteral("refused");
     case CURLE_OPERATION_TIMEDOUT:
@@ -95,8 +98,13 @@ FetchedDocument errorDocument(const QString& reason)
 PageLoader::PageLoader(const PageLoadLimits& limits, Delivery deliver) : m_limits(limits), m_deliver(std::move(deliver))
 {
     CurlTransferSetup::initLibrary();
+    // The multi handle carries the wake-up pipe that a later navigation interrupts the wait with; without either
+    // there is no worker, and every load completes at once as an error document.
     m_multi = curl_multi_init();
     m_share = curl_share_init();
+    if (m_multi == nullptr || m_share == nullptr) {
+        return;
+    }
     // One thread uses the share, so it needs no locks.
     curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
     curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
@@ -110,8 +118,10 @@ PageLoader::~PageLoader()
         std::lock_guard lock(m_mutex);
         m_stop = true;
     }
-    curl_multi_wakeup(m_multi);
-    m_thread.join();
+    if (m_thread.joinable()) {
+        curl_multi_wakeup(m_multi);
+        m_thread.join();
+    }
     abandonAll();
     curl_multi_cleanup(m_multi);
     curl_share_cleanup(m_share);
@@ -119,6 +129,10 @@ PageLoader::~PageLoader()
 
 void PageLoader::load(quint64 navigationId, const PageRequest& request)
 {
+    if (!m_thread.joinable()) {
+        m_deliver(navigationId, {errorDocument(QStringLiteral("no-transfers"))});
+        return;
+    }
     {
         std::lock_guard lock(m_mutex);
         // A load still waiting to start is abandoned before it begins.
@@ -185,6 +199,10 @@ void PageLoader::start(const PageRequest& request, int frameSlot)
     transfer->referrer = request.referrer.toUtf8();
     CURL* easy = curl_easy_init();
     transfer->easy = easy;
+    if (easy == nullptr) {
+        failToStart(transfer);
+        return;
+    }
 
     curl_easy_setopt(easy, CURLOPT_URL, request.url.toUtf8().constData());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -210,8 +228,28 @@ void PageLoader::start(const PageRequest& request, int frameSlot)
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
         curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.constData());
     }
+    if (curl_multi_add_handle(m_multi, easy) != CURLM_OK) {
+        failToStart(transfer);
+        return;
+    }
     m_transfers.push_back(transfer);
-    curl_multi_add_handle(m_multi, easy);
+}
+
+// A transfer that could not even start completes as an error document. A frame's is only recorded: the page that
+// starts its frames delivers once they are all in.
+void PageLoader::failToStart(PageTransfer* transfer)
+{
+    const int slot = transfer->frameSlot;
+    curl_easy_cleanup(transfer->easy);
+    curl_slist_free_all(transfer->headers);
+    delete transfer;
+    if (slot >= 0) {
+        m_frames[slot] = errorDocument(QStringLiteral("no-transfers"));
+        --m_framesPending;
+        return;
+    }
+    m_page = errorDocument(QStringLiteral("no-transfers"));
+    deliverIfDone();
 }
 
 namespace {

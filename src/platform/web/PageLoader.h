@@ -40,6 +40,7 @@ private:
     };
     void run();
     void start(const PageRequest& request, int frameSlot);
+    void failToStart(PageTransfer* transfer);
     void abandonAll();
     void finish(PageTransfer* transfer, int result);
     FetchedDocument readDocument(PageTransfer* transfer, int result) const;

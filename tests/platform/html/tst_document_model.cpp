@@ -4,7 +4,9 @@
 
 #include "platform/html/FetchedDocument.h"
 #include "platform/html/HtmlTextDecoder.h"
+#include "platform/html/LegacyHtmlSerializer.h"
 #include "platform/html/LoadedDocument.h"
+#include "platform/html/ParsedHtml.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -313,12 +315,24 @@ private slots:
         const auto nested = [](const QByteArray& open, const QByteArray& close, int count) {
             return open.repeated(count) + "x" + close.repeated(count);
         };
+        const int cap = ParsedHtml::kMaxNestingDepth;
         QTest::newRow("100,000 nested divs") << nested("<div>", "</div>", 100000) << false;
-        QTest::newRow("self-closed divs nest in HTML") << nested("<div/>", "", 5000) << false;
+        QTest::newRow("self-closed divs nest in HTML") << nested("<div/>", "", cap + 1) << false;
         QTest::newRow("unclosed formatting tags") << nested("<font>", "", 20000) << false;
+        // The parser drops end tags of elements that are not open, so they close nothing.
+        QTest::newRow("stray end tags behind every div") << nested("<div></x>", "", 40000) << false;
+        QTest::newRow("stray end tags of open kinds") << nested("<div><span></table></td>", "", cap) << false;
         QTest::newRow("a long page of paragraphs is not deep") << nested("<p>x", "", 20000) << true;
+        // A new link closes the one before, as do list items and options: deep to the eye only.
+        QTest::newRow("a thousand unclosed links") << nested("<a href=/x>link ", "", 1000) << true;
+        QTest::newRow("unclosed list items and options")
+            << "<ul>" + nested("<li>x", "", 20000) + "</ul><select>" + nested("<option>x", "", 20000) << true;
+        QTest::newRow("unclosed table cells") << "<table>" + nested("<tr><td>x<td>y", "", 20000) << true;
         QTest::newRow("svg shapes close themselves") << "<svg>" + nested("<path d=x/>", "", 5000) + "</svg>" << true;
-        QTest::newRow("nesting at the cap") << nested("<span>", "</span>", ParsedHtml::kMaxNestingDepth - 3) << true;
+        QTest::newRow("nesting at the cap") << nested("<span>", "</span>", cap - 3) << true;
+        // Shallow, but the parser would walk a thousand open elements for each of them.
+        QTest::newRow("stray paragraph ends deep down")
+            << nested("<div>", "", 1000) + nested("</p>", "", 300000) << false;
     }
 
     void nestingBeyondTheCapIsRefusedQuickly()
@@ -330,6 +344,18 @@ private slots:
         const std::unique_ptr<ParsedHtml> page = ParsedHtml::parse(QString::fromUtf8("<html><body>" + body));
         QCOMPARE(page != nullptr, readable);
         QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    // The body markup and text of a page as deep as the cap allows come out whole: no recursion, whatever the depth.
+    void pageAtTheCapSerializesWhole()
+    {
+        const int levels = ParsedHtml::kMaxNestingDepth - 3;
+        const QByteArray body = QByteArray("<div>").repeated(levels) + "deep" + QByteArray("</div>").repeated(levels);
+        const std::unique_ptr<ParsedHtml> page = ParsedHtml::parse(QString::fromUtf8("<html><body>" + body));
+        QVERIFY(page);
+        const QString markup = LegacyHtmlSerializer::innerHtml(page->body());
+        QCOMPARE(markup, QString::fromUtf8(body));
+        QCOMPARE(LegacyHtmlSerializer::innerText(page->body()).trimmed(), QStringLiteral("deep"));
     }
 
     // Tag soup and random bytes: every operation of the document still answers, and nothing crashes.
