@@ -18,6 +18,23 @@ void CurlTransferSetup::initLibrary()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+QString CurlTransferSetup::noProxyList()
+{
+    const QString fromEnvironment =
+        qEnvironmentVariableIsSet("no_proxy") ? qEnvironmentVariable("no_proxy") : qEnvironmentVariable("NO_PROXY");
+    if (fromEnvironment.trimmed() == QLatin1String("*")) {
+        return fromEnvironment.trimmed();
+    }
+    QStringList hosts;
+    for (const QString& host : fromEnvironment.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (!host.trimmed().isEmpty()) {
+            hosts << host.trimmed();
+        }
+    }
+    hosts << QStringLiteral("localhost") << QStringLiteral("127.0.0.0/8") << QStringLiteral("::1");
+    return hosts.join(QLatin1Char(','));
+}
+
 void CurlTransferSetup::apply(CURL* easy, const Timeouts& timeouts)
 {
     const QStringList mappings = ConnectionSettings::connectToTexts();
@@ -29,6 +46,12 @@ void CurlTransferSetup::apply(CURL* easy, const Timeouts& timeouts)
     // from the environment would take the request past it.
     if (!mappings.isEmpty()) {
         curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    } else {
+        // Otherwise libcurl takes the proxy from the environment (http_proxy, https_proxy, all_proxy), as browsers
+        // on this desktop do; the exceptions it would read from no_proxy are given here with loopback added, which
+        // never goes through a proxy.
+        m_noProxy = noProxyList().toUtf8();
+        curl_easy_setopt(easy, CURLOPT_NOPROXY, m_noProxy.constData());
     }
 
     // No CA folder: libcurl would read it again on every connection.

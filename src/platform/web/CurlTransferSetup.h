@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 #include <chrono>
@@ -28,7 +29,11 @@ public:
 
     void apply(CURL* easy, const Timeouts& timeouts);
 
+    // The hosts no proxy is used for: the environment's no_proxy, and loopback always.
+    static QString noProxyList();
+
 private:
     curl_slist* m_connectTo = nullptr;
     QByteArray m_caBundle;
+    QByteArray m_noProxy;
 };

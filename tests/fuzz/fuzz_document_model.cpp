@@ -1,0 +1,42 @@
+// The hidden browser's document model: a fetched page as bytes, decoded, parsed, and every operation a handler may
+// call on it, form submission included. None may crash, whatever the page.
+#include "platform/html/FetchedDocument.h"
+#include "platform/html/HtmlTextDecoder.h"
+#include "platform/html/LoadedDocument.h"
+#include "platform/html/PageRequest.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray body(reinterpret_cast<const char*>(data), qsizetype(size));
+    FetchedDocument fetched;
+    fetched.url = QStringLiteral("https://www.clickbank.com/account/main.htm");
+    const QString text = HtmlTextDecoder::decode(body, "text/html", &fetched.charset);
+    fetched.html = ParsedHtml::parse(text);
+    int requests = 0;
+    LoadedDocument document(1, fetched, [&requests](const PageRequest& request) {
+        requests += request.url.isEmpty() ? 0 : 1;
+    });
+    (void)document.bodyMarkup();
+    (void)document.bodyText();
+    (void)document.title();
+    const QList<HtmlElementInfo> elements = document.allElements();
+    for (const HtmlElementInfo& element : elements) {
+        if (element.tagName == QLatin1String("input") || element.tagName == QLatin1String("textarea")) {
+            document.setValue(element.index, QStringLiteral("v\u00e9 & <x>"));
+        }
+    }
+    for (const HtmlElementInfo& element : elements) {
+        if (element.tagName == QLatin1String("form")) {
+            document.submit(element.index);
+        } else {
+            document.click(element.index);
+        }
+    }
+    // Out of range handles answer false.
+    document.click(-1);
+    document.setValue(int(elements.size()), QString());
+    return 0;
+}
