@@ -43,7 +43,6 @@ public:
     // No file the program writes may grow past `bytes`: the disk looks full (SIGXFSZ ignored, so writes fail with
     // EFBIG). Set before start().
     void setFileSizeLimit(qint64 bytes) { m_fileSizeLimit = bytes; }
-    qint64 pid() const { return m_pid; }
 
     // Starts the program with the given options before the test's own ones.
     bool start();
