@@ -446,7 +446,7 @@ void tst_MailSender::shutdownLetsSendsEndThenStopsTheRest()
     QCOMPARE(stopped.failure, MailFailure::Cancelled);
 
     // After shutdown a new send is stopped at once, and never reaches the server.
-    MailSender late;
+    MailSender late(outbox);
     late.setServerName(host());
     QSignalSpy lateFinished(&late, &MailSender::sendFinished);
     late.SendMessage(QStringLiteral("Shop <shop@x.y>"), QStringLiteral("c@x.y"), QStringLiteral("S"),
