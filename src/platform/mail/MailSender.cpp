@@ -147,6 +147,10 @@ MailFailure failureOf(CURLcode code, const QByteArray& lastCommand)
 // One transfer, start to end, on the worker thread.
 void runTransfer(MailJob& job)
 {
+    if (job.outbox->cancelled) {
+        // The program is ending: a send asked for now would not finish before it.
+        return fail(job, QStringLiteral("cancelled at shutdown"));
+    }
     if (job.host.isEmpty()) {
         return fail(job, QStringLiteral("no server name"), MailFailure::CannotConnect);
     }
