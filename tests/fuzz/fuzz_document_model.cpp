@@ -28,7 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             document.setValue(element.index, QStringLiteral("v\u00e9 & <x>"));
         }
     }
-    for (const HtmlElementInfo& element : elements) {
+    // A handler clicks one element; clicking every one of a page of thousands would only measure how often the
+    // base address is looked up again.
+    constexpr int kClicks = 64;
+    for (const HtmlElementInfo& element : elements.mid(0, kClicks)) {
         if (element.tagName == QLatin1String("form")) {
             document.submit(element.index);
         } else {
