@@ -19,7 +19,8 @@ namespace {
 
 MailResult send(const QString& recipients, const QString& body)
 {
-    MailSender sender;
+    MailOutbox outbox;
+    MailSender sender(outbox);
     sender.setServerName(QStringLiteral("mail.example.com"));
     sender.setServerPort(25);
     sender.setAuthUser(QStringLiteral("user"));
