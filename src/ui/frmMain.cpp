@@ -525,7 +525,7 @@ void frmMain::closeEvent(QCloseEvent* event)
         emit closing();
     }
     // A window hidden in the notification area does not count as the last one to close, so Qt would go on running
-    // without it; the program ends here whichever road led to the close. A close requested again while the save's
-    // box is open ends that box's loop too.
-    QCoreApplication::exit(0);
+    // without it; the program ends here whichever road led to the close. Queued, so that it ends the running
+    // program's loop and nothing else (outside exec() a quit does nothing).
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
