@@ -14,6 +14,7 @@
 #include "monitor/RefreshCycle.h"
 #include "platform/ConnectionSettings.h"
 #include "platform/keychain/SystemKeychain.h"
+#include "platform/mail/MailOutbox.h"
 #include "platform/web/DocumentBrowser.h"
 #include "ui/SalesList.h"
 #include "ui/frmAccount.h"

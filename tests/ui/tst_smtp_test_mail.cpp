@@ -63,7 +63,8 @@ private:
 
     std::unique_ptr<TallivoxProject> m_project;
     std::unique_ptr<ScriptedPrompts> m_prompts;
-    MailOutbox m_outbox;
+    // A finished outbox starts no send: one for each test.
+    std::unique_ptr<MailOutbox> m_outbox;
     std::unique_ptr<frmSMTPConfig> m_dialog;
     qint64 m_elapsed = 0;
     int m_ticks = 0;
@@ -75,13 +76,14 @@ void SmtpTestMail::init()
     ConnectionSettings::reset();
     InstallCatchAllMapping();
     m_dialog.reset();
+    m_outbox = std::make_unique<MailOutbox>();
     m_project = std::make_unique<TallivoxProject>();
     m_prompts = std::make_unique<ScriptedPrompts>();
 }
 
 void SmtpTestMail::open()
 {
-    m_dialog = std::make_unique<frmSMTPConfig>(*m_project, *m_prompts, m_outbox);
+    m_dialog = std::make_unique<frmSMTPConfig>(*m_project, *m_prompts, *m_outbox);
     m_dialog->setMailTimeouts(kTimeouts);
     m_dialog->show();
     QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
@@ -271,7 +273,7 @@ void SmtpTestMail::endOfTheProgramWaitsForATestMailUnderWay()
     QVERIFY(clicked.wait(5000));
     // The dialog goes at once, as it does when the program closes; the send is the outbox's to wait for.
     m_dialog.reset();
-    QVERIFY(m_outbox.finish(5s));
+    QVERIFY(m_outbox->finish(5s));
     QCOMPARE(server.messages().size(), 1);
 }
 

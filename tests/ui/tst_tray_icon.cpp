@@ -255,7 +255,7 @@ void TrayIconTest::offscreenDesktopHasNoTray()
 {
     // The window's own notification area, on a desktop without one: minimising must not lose the window.
     MainWindowFixture f;
-    auto window = std::make_unique<frmMain>(f.project, f.brand, f.prompts, f.wbStats, f.wbUpdate, f.clock);
+    auto window = std::make_unique<frmMain>(f.project, f.brand, f.prompts, f.wbStats, f.wbUpdate, f.clock, f.outbox);
     window->Load();
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
     ShowAndMinimise(*window);
