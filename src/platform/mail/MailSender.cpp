@@ -149,7 +149,7 @@ void runTransfer(MailJob& job)
 {
     if (job.outbox->cancelled) {
         // The program is ending: a send asked for now would not finish before it.
-        return fail(job, QStringLiteral("cancelled at shutdown"));
+        return fail(job, QStringLiteral("cancelled at shutdown"), MailFailure::Cancelled);
     }
     if (job.host.isEmpty()) {
         return fail(job, QStringLiteral("no server name"), MailFailure::CannotConnect);
