@@ -203,7 +203,7 @@ void RefreshCycle::endPass()
 void RefreshCycle::takeFetchedPasswords()
 {
     emit keychainAnswered();
-    if (std::exchange(m_awaitingPasswords, false) && m_refreshing) {
+    if (std::exchange(m_awaitingPasswords, false) && m_refreshing && !m_stopped) {
         endPass();
     }
 }
