@@ -29,6 +29,8 @@ public:
     using Clock::Clock;
     QDateTime now() const override { return QDateTime(); }
     void startMinuteTimer() override {}
+    void startTurnTimer(std::chrono::seconds) override {}
+    void stopTurnTimer() override {}
 };
 
 class SilentPrompts final : public Prompts {
