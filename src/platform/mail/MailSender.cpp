@@ -189,8 +189,9 @@ void runTransfer(MailJob& job)
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
     setup.apply(handle, {job.timeouts.connect, job.timeouts.whole});
-    // No proxy from the environment: the connection goes where the settings and the mappings say, nowhere else.
-    curl_easy_setopt(handle, CURLOPT_PROXY, "");
+    // The environment's proxy (all_proxy or smtp_proxy) as the setup applies it; mail passes an HTTP proxy only as a
+    // tunnel, since such a proxy cannot speak SMTP itself.
+    curl_easy_setopt(handle, CURLOPT_HTTPPROXYTUNNEL, 1L);
     // Also bounds the wait for the answer to QUIT when the connection closes after the send.
     curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT,
                      long(std::max<qint64>(1, (job.timeouts.connect.count() + 999) / 1000)));
