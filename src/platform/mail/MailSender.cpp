@@ -216,7 +216,9 @@ void runTransfer(MailJob& job)
     curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, checkAuthenticated);
     curl_easy_setopt(handle, CURLOPT_PREREQDATA, &job);
 
-    curl_multi_add_handle(multi.get(), handle);
+    if (curl_multi_add_handle(multi.get(), handle) != CURLM_OK) {
+        return fail(job, QStringLiteral("the transfer could not start"));
+    }
     int running = 1;
     bool cancelling = false;
     CURLcode code = CURLE_OK;
@@ -232,8 +234,10 @@ void runTransfer(MailJob& job)
             curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, 1L);
             cancelling = true;
         }
-        if (running > 0) {
-            curl_multi_poll(multi.get(), nullptr, 0, kPollMs, nullptr);
+        // A poll that fails returns at once: going round again would spin.
+        if (running > 0 && curl_multi_poll(multi.get(), nullptr, 0, kPollMs, nullptr) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
         }
     }
     int queued = 0;

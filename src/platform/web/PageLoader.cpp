@@ -129,15 +129,19 @@ PageLoader::~PageLoader()
 
 void PageLoader::load(quint64 navigationId, const PageRequest& request)
 {
-    if (!m_thread.joinable()) {
+    bool failed = !m_thread.joinable();
+    if (!failed) {
+        std::lock_guard lock(m_mutex);
+        failed = m_failed;
+        if (!failed) {
+            // A load still waiting to start is abandoned before it begins.
+            std::erase_if(m_commands, [](const Command& command) { return !command.clearCookies; });
+            m_commands.push_back(Command{false, navigationId, request});
+        }
+    }
+    if (failed) {
         m_deliver(navigationId, {errorDocument(QStringLiteral("no-transfers"))});
         return;
-    }
-    {
-        std::lock_guard lock(m_mutex);
-        // A load still waiting to start is abandoned before it begins.
-        std::erase_if(m_commands, [](const Command& command) { return !command.clearCookies; });
-        m_commands.push_back(Command{false, navigationId, request});
     }
     curl_multi_wakeup(m_multi);
 }
@@ -173,7 +177,9 @@ void PageLoader::run()
         }
 
         int running = 0;
-        curl_multi_perform(m_multi, &running);
+        if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
+            return giveUp();
+        }
         int queued = 0;
         while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
             if (message->msg != CURLMSG_DONE) {
@@ -187,7 +193,30 @@ void PageLoader::run()
                 finish(transfer, message->data.result);
             }
         }
-        curl_multi_poll(m_multi, nullptr, 0, kIdlePollMs, nullptr);
+        // A poll that fails returns at once: going round again would spin.
+        if (curl_multi_poll(m_multi, nullptr, 0, kIdlePollMs, nullptr) != CURLM_OK) {
+            return giveUp();
+        }
+    }
+}
+
+void PageLoader::giveUp()
+{
+    std::vector<Command> commands;
+    {
+        std::lock_guard lock(m_mutex);
+        m_failed = true;
+        commands.swap(m_commands);
+    }
+    const bool loading = !m_transfers.empty();
+    abandonAll();
+    if (loading) {
+        m_deliver(m_navigationId, {errorDocument(QStringLiteral("no-transfers"))});
+    }
+    for (const Command& command : commands) {
+        if (!command.clearCookies) {
+            m_deliver(command.navigationId, {errorDocument(QStringLiteral("no-transfers"))});
+        }
     }
 }
 

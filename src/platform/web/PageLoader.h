@@ -39,6 +39,8 @@ private:
         PageRequest request;
     };
     void run();
+    // The multi handle failed: the load under way and every later one complete as error documents.
+    void giveUp();
     void start(const PageRequest& request, int frameSlot);
     void failToStart(PageTransfer* transfer);
     void abandonAll();
@@ -54,6 +56,7 @@ private:
     std::mutex m_mutex;
     std::vector<Command> m_commands;
     bool m_stop = false;
+    bool m_failed = false;
 
     // Worker-thread state from here on.
     CURLM* m_multi = nullptr;
