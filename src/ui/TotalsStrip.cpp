@@ -26,7 +26,9 @@ TotalsStrip::TotalsStrip(QWidget* parent) : QFrame(parent)
     m_lblAccounts = addLabel("lblAccounts", QStringLiteral("All Accounts"), TwipsRect(210, 3720, 2175, 255),
                              Qt::AlignLeft | Qt::AlignVCenter);
     m_lblTotalSales = addLabel("lblTotalSales", zero, TwipsRect(2520, 3720, 2055, 255), Qt::AlignCenter);
-    m_lblTotalHourly = addLabel("lblTotalHourly", zero, TwipsRect(4800, 3720, 1575, 255), Qt::AlignCenter);
+    // The design's 1575 twips cut "Refresh Required..." at both ends in the bold font; the label takes the gaps
+    // beside it (up to its neighbours), keeping its centre.
+    m_lblTotalHourly = addLabel("lblTotalHourly", zero, TwipsRect(4575, 3720, 2025, 255), Qt::AlignCenter);
     m_lblTotalPeriod = addLabel("lblTotalPeriod", zero, TwipsRect(6600, 3720, 2055, 255), Qt::AlignCenter);
 }
 

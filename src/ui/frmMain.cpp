@@ -452,8 +452,14 @@ void frmMain::layOutBelowBrandBox()
 void frmMain::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && isVisible()) {
+    if (event->type() != QEvent::WindowStateChange) {
+        return;
+    }
+    if (isMinimized() && isVisible()) {
         hideIntoTray();
+    } else if (!isMinimized() && !m_inTray && m_shownPicture != TrayIcon::Picture::Normal) {
+        // Back from the task bar, where the sales icon told of a sale.
+        showPicture(TrayIcon::Picture::Normal);
     }
 }
 
@@ -500,7 +506,14 @@ void frmMain::bringToFront()
 
 void frmMain::runTrayStep()
 {
-    if (!m_inTray || !m_cycle->SaleSeen()) {
+    if (!m_cycle->SaleSeen()) {
+        return;
+    }
+    if (!m_inTray) {
+        // Without a notification area the minimised window waits on the task bar: its own icon tells of the sale.
+        if (isMinimized()) {
+            showPicture(TrayIcon::Picture::Sales);
+        }
         return;
     }
     m_tray->RemoveTrayIcon(m_shownPicture);

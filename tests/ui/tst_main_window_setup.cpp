@@ -4,8 +4,10 @@
 #include "model/CBAccount.h"
 #include "monitor/RefreshCycle.h"
 #include "platform/system/XdgAutostart.h"
+#include "ui/ProgramFont.h"
 #include "ui/SalesList.h"
 #include "ui/TotalsStrip.h"
+#include "ui/Twips.h"
 
 #include <QAction>
 #include <QLabel>
@@ -51,6 +53,8 @@ private slots:
     void makeUpFollowsTheDesign();
     void startWithTheDesktopShowsAndSwitchesTheAutostartEntry();
     void menuBarHoldsEveryEntryOfTheDesign();
+    void totalsShowTheirTextsWhole_data();
+    void totalsShowTheirTextsWhole();
     void settingsShowAsTickMarksAndCaption_data();
     void settingsShowAsTickMarksAndCaption();
     void thirdColumnReadsHourlyRateWhateverTheListShows();
@@ -115,6 +119,44 @@ void MainWindowSetup::makeUpFollowsTheDesign()
     const QPoint offset = window.frameGeometry().center() - window.screen()->availableGeometry().center();
     QVERIFY2(qAbs(offset.x()) <= 2 && qAbs(offset.y()) <= 2,
              qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+}
+
+void MainWindowSetup::totalsShowTheirTextsWhole_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("designCentre"); // in twips, from the client area's left
+    QTest::newRow("hourly before the first reading") << "lblTotalHourly"
+                                                     << "Refresh Required..." << 4800 + 1575 / 2;
+    QTest::newRow("hourly, largest") << "lblTotalHourly"
+                                     << "$99,999.99" << 4800 + 1575 / 2;
+    QTest::newRow("today, largest") << "lblTotalSales"
+                                    << "$999,999,999.99" << 2520 + 2055 / 2;
+    QTest::newRow("pay period, largest") << "lblTotalPeriod"
+                                         << "$999,999,999.99" << 6600 + 2055 / 2;
+    QTest::newRow("many accounts") << "lblAccounts"
+                                   << "All 999 Accounts" << 210 + 2175 / 2;
+}
+
+void MainWindowSetup::totalsShowTheirTextsWhole()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+    QFETCH(int, designCentre);
+    MainWindowFixture f;
+    frmMain& window = f.window();
+    window.Load();
+    auto* caption = window.totals()->findChild<QLabel*>(label);
+    QVERIFY(caption);
+    QCOMPARE(caption->font(), ProgramFont(9.75, true));
+    const int needed = caption->fontMetrics().horizontalAdvance(text);
+    QVERIFY2(needed <= caption->width(),
+             qPrintable(QStringLiteral("%1 px in %2 px").arg(needed).arg(caption->width())));
+    // The amounts stay centred where the design put them.
+    if (label != QLatin1String("lblAccounts")) {
+        const int centre = caption->mapTo(window.centralWidget(), caption->rect().center()).x();
+        QVERIFY2(qAbs(centre - Twips(designCentre)) <= 1, qPrintable(QString::number(centre)));
+    }
 }
 
 void MainWindowSetup::menuBarHoldsEveryEntryOfTheDesign()

@@ -62,7 +62,7 @@ private slots:
     void saleWhileHiddenSwapsInTheSalesIconUnderTheProductName();
     void restoreAfterTheSwapGivesTheNormalIconBack();
     void saleWhileShownChangesNoIcon();
-    void withoutATrayMinimisingKeepsATaskBarWindow();
+    void withoutATrayMinimisingKeepsATaskBarWindowThatShowsTheSale();
     void desktopTrayRestoresOnLeftOrRightReleaseOnly_data();
     void desktopTrayRestoresOnLeftOrRightReleaseOnly();
     void offscreenDesktopHasNoTray();
@@ -211,7 +211,7 @@ void TrayIconTest::saleWhileShownChangesNoIcon()
     QCOMPARE(window.windowIcon().cacheKey(), normalIcon);
 }
 
-void TrayIconTest::withoutATrayMinimisingKeepsATaskBarWindow()
+void TrayIconTest::withoutATrayMinimisingKeepsATaskBarWindowThatShowsTheSale()
 {
     MainWindowFixture f(false);
     f.addAccount(QStringLiteral("One"), 100, 0, 100);
@@ -223,10 +223,19 @@ void TrayIconTest::withoutATrayMinimisingKeepsATaskBarWindow()
     QVERIFY(window.isVisible());
     QVERIFY(window.isMinimized());
     QVERIFY(f.tray.calls().isEmpty());
-    // A sale while minimised on the task bar touches no tray either.
+    // A sale while minimised on the task bar touches no tray either, but gives the window the sales icon, so that
+    // the task bar shows it until the window is restored.
+    const qint64 normalIcon = window.windowIcon().cacheKey();
     f.completeAccountPage(QStringLiteral("$150.00"), QStringLiteral("$50.00"), QStringLiteral("9:00"));
     QVERIFY(f.tray.calls().isEmpty());
+    QCOMPARE(window.shownPicture(), Picture::Sales);
+    QVERIFY(window.windowIcon().cacheKey() != normalIcon);
+
+    window.showNormal();
+    QTRY_VERIFY(!window.isMinimized());
     QCOMPARE(window.shownPicture(), Picture::Normal);
+    QCOMPARE(window.windowIcon().cacheKey(), normalIcon);
+    QVERIFY(f.tray.calls().isEmpty());
 }
 
 void TrayIconTest::desktopTrayRestoresOnLeftOrRightReleaseOnly_data()
