@@ -17,6 +17,7 @@ const QString kCheckInterval = QStringLiteral("CheckInterval");
 const QString kEnableEmail = QStringLiteral("EnableEmail");
 const QString kMinimizeToTray = QStringLiteral("MinimizeToTray");
 const QString kPlaySound = QStringLiteral("PlaySound");
+const QString kShowDesktopNotifications = QStringLiteral("ShowDesktopNotifications");
 const QString kAutoUpdate = QStringLiteral("AutoUpdate");
 const QString kLastUpdateCheck = QStringLiteral("LastUpdateCheck");
 const QString kSMTPHost = QStringLiteral("SMTPHost");
@@ -179,6 +180,7 @@ void ProjectFileMapping::writeSettings(XmlStore& store, bool smtpPasswordKept) c
     store.SetValue(kEnableEmail, BooleanToText(project.m_enableEmail));
     store.SetValue(kMinimizeToTray, BooleanToText(project.m_minimizeToTray));
     store.SetValue(kPlaySound, BooleanToText(project.m_playSound));
+    store.SetValue(kShowDesktopNotifications, BooleanToText(project.m_showDesktopNotifications));
     store.SetValue(kAutoUpdate, BooleanToText(project.m_autoUpdate));
     store.SetValue(kLastUpdateCheck, DateTimeToText(project.m_lastUpdateCheck));
     store.SetValue(kSMTPHost, project.m_smtpHost);
@@ -320,6 +322,7 @@ void ProjectFileMapping::readSettings(const XmlStore& store)
     readValue(store, kEnableEmail, project.m_enableEmail);
     readValue(store, kMinimizeToTray, project.m_minimizeToTray);
     readValue(store, kPlaySound, project.m_playSound);
+    readValue(store, kShowDesktopNotifications, project.m_showDesktopNotifications);
     readValue(store, kAutoUpdate, project.m_autoUpdate);
     readValue(store, kLastUpdateCheck, project.m_lastUpdateCheck);
     readValue(store, kSMTPHost, project.m_smtpHost);

@@ -29,6 +29,10 @@ public:
     bool PlaySound() const { return m_playSound; }
     void setPlaySound(bool bNew) { m_playSound = bNew; }
 
+    // A pop-up of the desktop on a new sale while the window is not the active one.
+    bool ShowDesktopNotifications() const { return m_showDesktopNotifications; }
+    void setShowDesktopNotifications(bool bNew) { m_showDesktopNotifications = bNew; }
+
     bool AutoUpdate() const { return m_autoUpdate; }
     void setAutoUpdate(bool bNew) { m_autoUpdate = bNew; }
 
@@ -105,6 +109,8 @@ private:
     bool m_enableEmail = false;
     bool m_minimizeToTray = true;
     bool m_playSound = true;
+    // On unless a file says otherwise: files written before the setting existed lack its key.
+    bool m_showDesktopNotifications = true;
     bool m_autoUpdate = true;
     QDateTime m_lastUpdateCheck = QDateTime(QDate(2008, 1, 1), QTime(0, 0));
     QString m_smtpHost;

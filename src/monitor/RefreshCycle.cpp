@@ -198,6 +198,7 @@ void RefreshCycle::endPass()
         }
     }
     emit keychainWaitChanged(nicks);
+    emit refreshEnded();
 }
 
 void RefreshCycle::takeFetchedPasswords()
@@ -326,6 +327,7 @@ void RefreshCycle::readAccountPage(const QString& markup)
                 m_mailPending = true;
             }
             m_saleSeen = true;
+            emit newSaleSeen(account, *figures.payPeriod - account->LastPeriodSales());
         }
         account->setLastPeriodSales(*figures.payPeriod);
     }

@@ -74,6 +74,10 @@ signals:
     void salesDisplayUpdateDue();
     // An account shows a new sale and the sound is switched on.
     void saleSoundDue();
+    // An account's pay-period sales grew by `growth` (the whole account's figure, before the user's share).
+    void newSaleSeen(const std::shared_ptr<CBAccount>& account, double growth);
+    // The refresh read every account it could; the title is back to normal.
+    void refreshEnded();
     // An account with a new sale has addresses to tell; `todayText` is today's sales as the page wrote them.
     void saleMailDue(int accountPosition, const QString& todayText);
     // A refresh ended: the nicknames of the accounts it left out because the keychain has not given their

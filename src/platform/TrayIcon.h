@@ -24,6 +24,8 @@ public:
     bool AddTrayIcon(Picture picture, const QString& tip);
     // True when an entry under that picture was there and is gone; false, quietly, when there was none.
     bool RemoveTrayIcon(Picture picture);
+    // A balloon by the entry. False, showing nothing, while there is no entry to show it by.
+    virtual bool showMessage(const QString& title, const QString& text) = 0;
 
 signals:
     // The left or the right button was released over the entry. Presses, moves and double clicks are not reported.

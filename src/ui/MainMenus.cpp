@@ -54,6 +54,8 @@ MainMenus MainMenus::Build(QMenuBar* menuBar)
         AddEntry(menus.mnuOptions, "mnuMinimizeTray", QStringLiteral("&Minimize To Tray"), Qt::CTRL | Qt::Key_M, true);
     menus.mnuPlaySound = AddEntry(menus.mnuOptions, "mnuPlaySound", QStringLiteral("&Play Notification Sound"),
                                   Qt::CTRL | Qt::Key_P, true);
+    menus.mnuShowNotifications =
+        AddEntry(menus.mnuOptions, "mnuShowNotifications", QStringLiteral("Show Desktop Notifications"), {}, true);
     menus.mnuOptions->addSeparator();
     menus.mnuEnableMail = AddEntry(menus.mnuOptions, "mnuEnableMail", QStringLiteral("Enable Email Notifications"),
                                    Qt::CTRL | Qt::Key_N, true);

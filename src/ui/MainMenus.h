@@ -30,6 +30,8 @@ struct MainMenus {
     QMenu* mnuOptions = nullptr;
     QAction* mnuMinimizeTray = nullptr;
     QAction* mnuPlaySound = nullptr;
+    // Not in the original design: the desktop's pop-up on a new sale.
+    QAction* mnuShowNotifications = nullptr;
     QAction* mnuEnableMail = nullptr;
     QAction* mnuInterval = nullptr;
     QAction* mnuSMTPConfig = nullptr;

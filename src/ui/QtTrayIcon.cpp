@@ -30,6 +30,16 @@ bool QtTrayIcon::removeEntry(Picture picture)
     return true;
 }
 
+bool QtTrayIcon::showMessage(const QString& title, const QString& text)
+{
+    // Qt shows nothing for a hidden icon: say so, so that the caller need not guess.
+    if (!m_shown || !isAvailable()) {
+        return false;
+    }
+    m_icon.showMessage(title, text, m_pictureOf(*m_shown));
+    return true;
+}
+
 void QtTrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason)
 {
     // Trigger is the left button, Context the right one; there is no context menu, so both simply restore.

@@ -20,6 +20,7 @@ public:
     explicit QtTrayIcon(PictureSource pictureOf, QObject* parent = nullptr);
 
     bool isAvailable() const override;
+    bool showMessage(const QString& title, const QString& text) override;
 
 protected:
     bool addEntry(Picture picture, const QString& tip) override;

@@ -22,6 +22,7 @@
 #include "ui/PictureFile.h"
 #include "ui/ProgramFont.h"
 #include "ui/QtTrayIcon.h"
+#include "ui/SaleNotification.h"
 #include "ui/SalesList.h"
 #include "ui/TotalsStrip.h"
 #include "ui/Twips.h"
@@ -99,6 +100,9 @@ frmMain::frmMain(TallivoxProject& project, const RURedizizEdizire& brand, Prompt
     connect(accountCommands, &AccountCommands::accountsChanged, this, &frmMain::PopulateAccounts);
     connect(m_cycle, &RefreshCycle::keychainWaitChanged, this, &frmMain::showKeychainWait);
     connect(m_cycle, &RefreshCycle::accountStatusChanged, this, &frmMain::showStatuses);
+    new SaleNotification(
+        m_project, *m_cycle, *m_tray, *this, [this] { return m_brand.ProgramName(); },
+        [this] { return m_picNorm.pixmap(64).toImage(); }, this);
 }
 
 void frmMain::buildClientArea()
@@ -138,6 +142,8 @@ void frmMain::connectMenus()
     connect(m_menus.mnuRefresh, &QAction::triggered, m_cycle, &RefreshCycle::StartRefresh);
     connect(m_menus.mnuMinimizeTray, &QAction::triggered, this, &frmMain::onMinimizeTray);
     connect(m_menus.mnuPlaySound, &QAction::triggered, this, &frmMain::onPlaySound);
+    connect(m_menus.mnuShowNotifications, &QAction::triggered, this,
+            [this](bool checked) { m_project.setShowDesktopNotifications(checked); });
     connect(m_menus.mnuEnableMail, &QAction::triggered, this, &frmMain::onEnableMail);
     connect(m_menus.mnuAutoUpdate, &QAction::triggered, this, &frmMain::onAutoUpdate);
     connect(m_menus.mnuInterval, &QAction::triggered, this, &frmMain::onInterval);
@@ -187,6 +193,7 @@ void frmMain::Load()
     m_menus.mnuEnableMail->setChecked(m_project.EnableEmail());
     m_menus.mnuMinimizeTray->setChecked(m_project.MinimizeToTray());
     m_menus.mnuPlaySound->setChecked(m_project.PlaySound());
+    m_menus.mnuShowNotifications->setChecked(m_project.ShowDesktopNotifications());
     showIntervalCaption();
     m_wbStats.setSilent(true);
     PopulateAccounts();

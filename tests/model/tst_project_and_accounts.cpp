@@ -43,6 +43,7 @@ void ProjectAndAccounts::newProjectHasItsInitialValues()
     QCOMPARE(project.EnableEmail(), false);
     QCOMPARE(project.MinimizeToTray(), true);
     QCOMPARE(project.PlaySound(), true);
+    QCOMPARE(project.ShowDesktopNotifications(), true);
     QCOMPARE(project.AutoUpdate(), true);
     QCOMPARE(project.LastUpdateCheck(), QDateTime(QDate(2008, 1, 1), QTime(0, 0)));
     QCOMPARE(project.SMTPHost(), QString());

@@ -172,6 +172,7 @@ void ProjectFile::settingsAndAccountsRoundTrip()
     saved.setEnableEmail(true);
     saved.setMinimizeToTray(false);
     saved.setPlaySound(false);
+    saved.setShowDesktopNotifications(false);
     saved.setAutoUpdate(false);
     saved.setLastUpdateCheck(QDateTime(QDate(2024, 11, 3), QTime(21, 7, 9)));
     saved.setSMTPHost(QStringLiteral("   "));
@@ -197,6 +198,7 @@ void ProjectFile::settingsAndAccountsRoundTrip()
     QCOMPARE(loaded.EnableEmail(), true);
     QCOMPARE(loaded.MinimizeToTray(), false);
     QCOMPARE(loaded.PlaySound(), false);
+    QCOMPARE(loaded.ShowDesktopNotifications(), false);
     QCOMPARE(loaded.AutoUpdate(), false);
     QCOMPARE(loaded.LastUpdateCheck(), saved.LastUpdateCheck());
     QCOMPARE(loaded.SMTPHost(), saved.SMTPHost());
@@ -362,6 +364,8 @@ void ProjectFile::fileValuesLoadStepByStep()
     QCOMPARE(project.SMTPPort(), smtpPort);
     QCOMPARE(project.SMTPHost(), smtpHost);
     QCOMPARE(project.MinimizeToTray(), true);
+    // Written before the setting existed: the file lacks its key, and the notifications stay on.
+    QCOMPARE(project.ShowDesktopNotifications(), true);
     QCOMPARE(project.SMTPSubject(), QStringLiteral("ClickBank Sales Update"));
     QCOMPARE(project.Accounts().Count(), 1);
     const auto loaded = project.Accounts().Items(1);

@@ -21,3 +21,12 @@ bool RecordingTrayIcon::removeEntry(Picture picture)
     m_tip.clear();
     return true;
 }
+
+bool RecordingTrayIcon::showMessage(const QString& title, const QString& text)
+{
+    if (!m_shown) {
+        return false;
+    }
+    m_messages << title + QStringLiteral(": ") + text;
+    return true;
+}

@@ -3,6 +3,7 @@
 #include "platform/TrayIcon.h"
 
 #include <QList>
+#include <QStringList>
 #include <optional>
 
 // A notification area that records what was added and removed and lets the test click the entry. Whether the
@@ -24,12 +25,15 @@ public:
     }
 
     bool isAvailable() const override { return m_available; }
+    bool showMessage(const QString& title, const QString& text) override;
 
     const QList<Call>& calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
     // The entry the notification area shows now, if any.
     std::optional<Picture> shownPicture() const { return m_shown; }
     QString shownTip() const { return m_tip; }
+    // The balloons shown, as "title: text".
+    const QStringList& messages() const { return m_messages; }
 
     // A release of the left or the right button over the entry.
     void release() { emit buttonReleased(); }
@@ -43,4 +47,5 @@ private:
     QList<Call> m_calls;
     std::optional<Picture> m_shown;
     QString m_tip;
+    QStringList m_messages;
 };

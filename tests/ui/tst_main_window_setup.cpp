@@ -178,6 +178,7 @@ void MainWindowSetup::menuBarHoldsEveryEntryOfTheDesign()
         {"&Accounts", "View Account Summary", Qt::CTRL | Qt::Key_V, false},
         {"&Options", "&Minimize To Tray", Qt::CTRL | Qt::Key_M},
         {"&Options", "&Play Notification Sound", Qt::CTRL | Qt::Key_P},
+        {"&Options", "Show Desktop Notifications", {}},
         {"&Options", "-", {}},
         {"&Options", "Enable Email Notifications", Qt::CTRL | Qt::Key_N},
         {"&Options", "Refresh Interval (30 min.)", Qt::CTRL | Qt::Key_I},
@@ -355,6 +356,7 @@ void MainWindowSetup::togglesFlipTheirSettingAndBackAgain_data()
     QTest::addColumn<QString>("entry");
     QTest::newRow("Minimize To Tray") << "mnuMinimizeTray";
     QTest::newRow("Play Notification Sound") << "mnuPlaySound";
+    QTest::newRow("Show Desktop Notifications") << "mnuShowNotifications";
     QTest::newRow("Enable Email Notifications") << "mnuEnableMail";
     QTest::newRow("Check for Updates at Startup") << "mnuAutoUpdate";
 }
@@ -374,6 +376,9 @@ void MainWindowSetup::togglesFlipTheirSettingAndBackAgain()
         }
         if (entry == QLatin1String("mnuEnableMail")) {
             return f.project.EnableEmail();
+        }
+        if (entry == QLatin1String("mnuShowNotifications")) {
+            return f.project.ShowDesktopNotifications();
         }
         return f.project.AutoUpdate();
     };

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QImage;
+
+// Pop-ups through the desktop's notification service (org.freedesktop.Notifications) on the session bus. Unlike
+// the tray's balloon it needs no icon in the notification area, which the window has only while it is in the tray.
+class FreedesktopNotifier final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FreedesktopNotifier)
+
+public:
+    explicit FreedesktopNotifier(QObject* parent = nullptr);
+
+    // Asks the service to show `text` under `title` with `icon`. `done` learns whether it did: later, once the
+    // service has answered (or failed to within seconds), or at once when there is no session bus.
+    void notify(const QString& title, const QString& text, const QImage& icon, std::function<void(bool shown)> done);
+
+signals:
+    // After each `done`.
+    void answered(bool shown);
+};
