@@ -1,0 +1,32 @@
+#include "history/DailySales.h"
+
+#include <algorithm>
+
+std::vector<DailySales::Day> DailySales::fromReadings(const std::vector<SalesReading>& readings, const QDate& first,
+                                                      const QDate& last)
+{
+    std::vector<Day> days;
+    if (!first.isValid() || !last.isValid() || last < first) {
+        return days;
+    }
+    for (QDate date = first; date <= last; date = date.addDays(1)) {
+        days.push_back(Day{date});
+    }
+    const SalesReading* previous = nullptr;
+    for (const SalesReading& reading : readings) {
+        const bool sameAccount = previous != nullptr && reading.accountId == previous->accountId;
+        const qint64 index = first.daysTo(reading.readAt.toLocalTime().date());
+        if (index >= 0 && index < static_cast<qint64>(days.size())) {
+            double growth = reading.daySales;
+            if (sameAccount) {
+                growth = reading.newPeriod ? reading.periodSales
+                                           : std::max(0.0, reading.periodSales - previous->periodSales);
+            }
+            Day& day = days[static_cast<size_t>(index)];
+            day.share += growth * reading.sharePercent / 100;
+            day.newPeriod = day.newPeriod || reading.newPeriod;
+        }
+        previous = &reading;
+    }
+    return days;
+}

@@ -1,0 +1,294 @@
+#include "history/SalesHistory.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+const auto kReadingColumns =
+    QStringLiteral("r.read_at, r.nick, r.period_sales, r.day_sales, r.service_hour, r.share_percent, r.new_period");
+
+// The reading in the query's columns from `first` on, in the order of kReadingColumns.
+SalesReading ReadingAt(const QSqlQuery& query, int first)
+{
+    SalesReading reading;
+    reading.readAt = QDateTime::fromSecsSinceEpoch(query.value(first).toLongLong());
+    reading.nick = query.value(first + 1).toString();
+    reading.periodSales = query.value(first + 2).toDouble();
+    reading.daySales = query.value(first + 3).toDouble();
+    reading.serviceHour = query.value(first + 4).toInt();
+    reading.sharePercent = query.value(first + 5).toDouble();
+    reading.newPeriod = query.value(first + 6).toBool();
+    return reading;
+}
+
+// A reading kept under a nickname has no key of its own.
+QString KeyOf(const QString& identity)
+{
+    return identity.startsWith(QLatin1String("nick:")) ? QString() : identity;
+}
+
+} // namespace
+
+SalesHistory::SalesHistory(const QString& sFileName, QObject* parent)
+    : QObject(parent), m_fileName(sFileName),
+      m_connection(QStringLiteral("history-%1").arg(reinterpret_cast<quintptr>(this)))
+{
+}
+
+SalesHistory::~SalesHistory()
+{
+    if (QSqlDatabase::contains(m_connection)) {
+        QSqlDatabase::database(m_connection, false).close();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+}
+
+bool SalesHistory::open()
+{
+    // SQLite makes its file, and the journal files after it, with the process's default permissions: the sales
+    // figures are the user's own, so the file exists owner-only before SQLite sees it.
+    if (!QFileInfo::exists(m_fileName)) {
+        QFile file(m_fileName);
+        if (!file.open(QIODevice::WriteOnly)) {
+            fail(file.errorString());
+            return false;
+        }
+    }
+    QFile::setPermissions(m_fileName, QFile::ReadOwner | QFile::WriteOwner);
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    if (!db.isValid()) {
+        fail(QStringLiteral("Qt's SQLite driver is missing"));
+        return false;
+    }
+    db.setDatabaseName(m_fileName);
+    // A file another program holds locked fails within a moment instead of freezing the window.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=250"));
+    if (!db.open()) {
+        fail(db.lastError().text());
+        return false;
+    }
+    m_available = true;
+    return createSchema() && loadLatestReadings();
+}
+
+bool SalesHistory::createSchema()
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    // A file of random bytes fails here, at its first statement.
+    if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !query.next() ||
+        query.value(0).toString() != QLatin1String("wal")) {
+        fail(query.lastError().isValid() ? query.lastError().text() : QStringLiteral("no WAL journal"));
+        return false;
+    }
+    const QString statements[] = {
+        QStringLiteral("PRAGMA synchronous=NORMAL"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS accounts(id INTEGER PRIMARY KEY, identity TEXT NOT NULL UNIQUE)"),
+        // Clustered by account and time: the window reads one account's span, or every account's, in that order.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS readings(account INTEGER NOT NULL REFERENCES accounts(id), "
+                       "read_at INTEGER NOT NULL, nick TEXT NOT NULL, period_sales REAL NOT NULL, "
+                       "day_sales REAL NOT NULL, service_hour INTEGER NOT NULL, share_percent REAL NOT NULL, "
+                       "new_period INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(account, read_at)) WITHOUT ROWID"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS period_starts ON readings(account, read_at) WHERE new_period"),
+    };
+    for (const QString& statement : statements) {
+        if (!query.exec(statement)) {
+            fail(query.lastError().text());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SalesHistory::loadLatestReadings()
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT a.id, a.identity, %1 FROM accounts a JOIN readings r ON r.account = a.id "
+                                   "AND r.read_at = (SELECT max(read_at) FROM readings WHERE account = a.id)")
+                        .arg(kReadingColumns))) {
+        fail(query.lastError().text());
+        return false;
+    }
+    while (query.next()) {
+        SalesReading latest = ReadingAt(query, 2);
+        const QString identity = query.value(1).toString();
+        latest.credentialKey = KeyOf(identity);
+        latest.accountId = query.value(0).toLongLong();
+        m_latest.insert(identity, latest);
+    }
+    return true;
+}
+
+std::optional<SalesReading> SalesHistory::latestFor(const SalesReading& reading)
+{
+    const QString identity = reading.accountIdentity();
+    if (const auto found = m_latest.constFind(identity); found != m_latest.cend()) {
+        return *found;
+    }
+    if (reading.credentialKey.isEmpty()) {
+        return std::nullopt;
+    }
+    // An account read before the project was first saved with a keychain had no key yet: its readings go on under
+    // the key it has now.
+    const QString byNick = SalesReading{QDateTime(), QString(), reading.nick}.accountIdentity();
+    const auto found = m_latest.constFind(byNick);
+    if (found == m_latest.cend()) {
+        return std::nullopt;
+    }
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("UPDATE accounts SET identity = ? WHERE id = ?"));
+    query.addBindValue(identity);
+    query.addBindValue(found->accountId);
+    if (!query.exec()) {
+        fail(query.lastError().text());
+        return std::nullopt;
+    }
+    const SalesReading latest = *found;
+    m_latest.erase(found);
+    m_latest.insert(identity, latest);
+    return latest;
+}
+
+bool SalesHistory::record(const SalesReading& reading)
+{
+    if (!m_available) {
+        return false;
+    }
+    const std::optional<SalesReading> latest = latestFor(reading);
+    if (!m_available || (latest && reading.repeats(*latest))) {
+        return false;
+    }
+    SalesReading stored = reading;
+    stored.newPeriod = latest && reading.periodSales < latest->periodSales;
+
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery query(db);
+    const auto failed = [this, &db, &query] {
+        const QString cause = query.lastError().text();
+        db.rollback();
+        fail(cause);
+        return false;
+    };
+    db.transaction();
+    qint64 accountId = latest ? latest->accountId : 0;
+    if (!latest) {
+        query.prepare(QStringLiteral("INSERT INTO accounts(identity) VALUES (?)"));
+        query.addBindValue(reading.accountIdentity());
+        if (!query.exec()) {
+            return failed();
+        }
+        accountId = query.lastInsertId().toLongLong();
+    }
+    // Two readings within one second (a refresh started over) keep the later one.
+    query.prepare(QStringLiteral("INSERT OR REPLACE INTO readings(account, read_at, nick, period_sales, day_sales, "
+                                 "service_hour, share_percent, new_period) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    query.addBindValue(accountId);
+    query.addBindValue(stored.readAt.toSecsSinceEpoch());
+    query.addBindValue(stored.nick);
+    query.addBindValue(stored.periodSales);
+    query.addBindValue(stored.daySales);
+    query.addBindValue(stored.serviceHour);
+    query.addBindValue(stored.sharePercent);
+    query.addBindValue(stored.newPeriod ? 1 : 0);
+    if (!query.exec()) {
+        return failed();
+    }
+    if (!db.commit()) {
+        fail(db.lastError().text());
+        return false;
+    }
+    stored.accountId = accountId;
+    m_latest.insert(reading.accountIdentity(), stored);
+    emit readingStored(stored);
+    return true;
+}
+
+std::vector<SalesHistory::Account> SalesHistory::accounts()
+{
+    std::vector<Account> result;
+    if (!m_available) {
+        return result;
+    }
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT a.identity, (SELECT nick FROM readings r WHERE r.account = a.id "
+                                   "ORDER BY r.read_at DESC LIMIT 1) FROM accounts a ORDER BY a.id"))) {
+        fail(query.lastError().text());
+        return result;
+    }
+    while (query.next()) {
+        result.push_back(Account{query.value(0).toString(), query.value(1).toString()});
+    }
+    return result;
+}
+
+std::vector<SalesReading> SalesHistory::readings(const QString& identity, const QDateTime& since)
+{
+    std::vector<SalesReading> result;
+    if (!m_available) {
+        return result;
+    }
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    const QString oneAccount = identity.isEmpty() ? QString() : QStringLiteral("a.identity = :identity AND ");
+    query.prepare(QStringLiteral("SELECT a.identity, a.id, %1 FROM accounts a JOIN readings r ON r.account = a.id "
+                                 "WHERE %2r.read_at >= (SELECT coalesce(max(p.read_at), :since) FROM readings p "
+                                 "WHERE p.account = a.id AND p.read_at < :since) ORDER BY a.id, r.read_at")
+                      .arg(kReadingColumns, oneAccount));
+    if (!identity.isEmpty()) {
+        query.bindValue(QStringLiteral(":identity"), identity);
+    }
+    query.bindValue(QStringLiteral(":since"), since.toSecsSinceEpoch());
+    if (!query.exec()) {
+        fail(query.lastError().text());
+        return result;
+    }
+    while (query.next()) {
+        SalesReading reading = ReadingAt(query, 2);
+        reading.credentialKey = KeyOf(query.value(0).toString());
+        reading.accountId = query.value(1).toLongLong();
+        result.push_back(std::move(reading));
+    }
+    return result;
+}
+
+std::optional<QDateTime> SalesHistory::currentPeriodStart(const QString& identity)
+{
+    if (!m_available) {
+        return std::nullopt;
+    }
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    const QString oneAccount = identity.isEmpty() ? QString() : QStringLiteral(" AND a.identity = :identity");
+    query.prepare(QStringLiteral("SELECT coalesce((SELECT max(r.read_at) FROM readings r JOIN accounts a "
+                                 "ON a.id = r.account WHERE r.new_period%1), (SELECT min(r.read_at) FROM readings r "
+                                 "JOIN accounts a ON a.id = r.account WHERE 1%1))")
+                      .arg(oneAccount));
+    if (!identity.isEmpty()) {
+        query.bindValue(QStringLiteral(":identity"), identity);
+    }
+    if (!query.exec() || !query.next()) {
+        fail(query.lastError().text());
+        return std::nullopt;
+    }
+    if (query.value(0).isNull()) {
+        return std::nullopt;
+    }
+    return QDateTime::fromSecsSinceEpoch(query.value(0).toLongLong());
+}
+
+void SalesHistory::fail(const QString& cause)
+{
+    m_available = false;
+    if (m_failureTold) {
+        return;
+    }
+    m_failureTold = true;
+    emit failed(QStringLiteral("The sales history is off for this run: %1 cannot be used (%2). Monitoring goes on.")
+                    .arg(QFileInfo(m_fileName).fileName(), cause.trimmed()));
+}
