@@ -8,6 +8,7 @@
 #include "base/Version.h"
 #include "brand/RURedizizEdizire.h"
 #include "brand/ShippedBrand.h"
+#include "history/SalesHistory.h"
 #include "model/TallivoxProject.h"
 #include "monitor/RefreshCycle.h"
 #include "monitor/SaleNotifications.h"
@@ -187,6 +188,8 @@ int modMain::Main(int argc, char* argv[])
 
     // Owns every notification e-mail under way, and is waited on after the window has closed.
     MailOutbox outbox;
+    // Outlives the window, whose history window reads it.
+    SalesHistory history(AppFolder() + QStringLiteral("history.sqlite"));
     DocumentBrowser wbStats;
     DocumentBrowser wbUpdate;
     SystemClock clock;
@@ -209,6 +212,8 @@ int modMain::Main(int argc, char* argv[])
             window.close();
         }
     });
+    // A history that cannot be kept says so in the notice line; the monitoring goes on without it.
+    window.setSalesHistory(&history);
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager&) { window.close(); });
     // Said in the window rather than in a box: it holds at every start until the desktop has a keychain.
@@ -221,6 +226,7 @@ int modMain::Main(int argc, char* argv[])
     }
     QObject::connect(&instanceGuard, &InstanceGuard::handOverReceived, &window, &frmMain::bringToFront);
     instanceGuard.listen();
+    history.open();
     window.Load();
     window.show();
 

@@ -48,6 +48,9 @@ MainMenus MainMenus::Build(QMenuBar* menuBar)
     menus.mnuViewAccount =
         AddEntry(menus.mnuAccounts, "mnuViewAccount", QStringLiteral("View Account Summary"), Qt::CTRL | Qt::Key_V);
     menus.mnuViewAccount->setVisible(false);
+    menus.mnuAccounts->addSeparator();
+    menus.mnuSalesHistory =
+        AddEntry(menus.mnuAccounts, "mnuSalesHistory", QStringLiteral("Sales &History"), Qt::CTRL | Qt::Key_H);
 
     menus.mnuOptions = AddMenu(menuBar, "mnuOptions", QStringLiteral("&Options"));
     menus.mnuMinimizeTray =

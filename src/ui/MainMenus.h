@@ -26,6 +26,8 @@ struct MainMenus {
     QAction* mnuDeleteAccount = nullptr;
     QAction* mnuViewAccountSeparator = nullptr;
     QAction* mnuViewAccount = nullptr;
+    // Not in the original design: the sales history window, after a separator.
+    QAction* mnuSalesHistory = nullptr;
 
     QMenu* mnuOptions = nullptr;
     QAction* mnuMinimizeTray = nullptr;

@@ -7,11 +7,13 @@
 #include "brand/RURedizizEdizire.h"
 #include "brand/WindowTitle.h"
 #include "brand/WriteImageFile.h"
+#include "history/SalesHistory.h"
 #include "model/CBAccounts.h"
 #include "model/TallivoxProject.h"
 #include "monitor/RefreshCycle.h"
 #include "platform/Autostart.h"
 #include "platform/Browser.h"
+#include "platform/Clock.h"
 #include "platform/Hosts.h"
 #include "platform/Prompts.h"
 #include "ui/AccountCommands.h"
@@ -30,6 +32,7 @@
 #include "ui/WebViewFactory.h"
 #include "ui/WebViews.h"
 #include "ui/frmAbout.h"
+#include "ui/frmHistory.h"
 #include "ui/frmSMTPConfig.h"
 #include "ui/frmSuggest.h"
 #include "ui/frmViewAccount.h"
@@ -65,7 +68,7 @@ constexpr int kAdMargin = 8;
 frmMain::frmMain(TallivoxProject& project, const RURedizizEdizire& brand, Prompts& prompts, Browser& wbStats,
                  Browser& wbUpdate, Clock& clock, MailOutbox& outbox, TrayIcon* tray, QWidget* parent)
     : QMainWindow(parent), m_project(project), m_brand(brand), m_prompts(prompts), m_wbStats(wbStats), m_outbox(outbox),
-      m_tray(tray)
+      m_clock(clock), m_tray(tray)
 {
     setObjectName(QStringLiteral("frmMain"));
     // A fixed single border with a minimise button and no maximise button.
@@ -88,7 +91,7 @@ frmMain::frmMain(TallivoxProject& project, const RURedizizEdizire& brand, Prompt
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setWindowTitle(WindowTitle(m_brand));
 
-    m_cycle = new RefreshCycle(m_project, m_brand, m_wbStats, clock, m_prompts, this);
+    m_cycle = new RefreshCycle(m_project, m_brand, m_wbStats, m_clock, m_prompts, this);
     connect(m_cycle, &RefreshCycle::titleChanged, this, &QWidget::setWindowTitle);
     connect(m_cycle, &RefreshCycle::salesDisplayUpdateDue, this, &frmMain::UpdateSalesDisplay);
     connect(m_cycle, &RefreshCycle::bannerRotationDue, this, &frmMain::RotateBanner);
@@ -162,6 +165,39 @@ void frmMain::connectMenus()
     connect(m_menus.mnuUpdate, &QAction::triggered, m_update, &UpdateCheck::CheckNow);
     connect(m_menus.mnuSuggest, &QAction::triggered, this, &frmMain::onSuggest);
     connect(m_menus.mnuStartWithDesktop, &QAction::triggered, this, &frmMain::onStartWithDesktop);
+    m_menus.mnuSalesHistory->setEnabled(false);
+    connect(m_menus.mnuSalesHistory, &QAction::triggered, this, &frmMain::onSalesHistory);
+}
+
+void frmMain::setSalesHistory(SalesHistory* history)
+{
+    m_history = history;
+    m_menus.mnuSalesHistory->setEnabled(m_history != nullptr);
+    if (m_history == nullptr) {
+        return;
+    }
+    connect(m_history, &SalesHistory::failed, this,
+            [this](const QString& text) { setNotice(QStringLiteral("history"), text); });
+    // Each account page read, just after the cycle has moved on from it.
+    connect(m_cycle, &RefreshCycle::salesDisplayUpdateDue, m_history, [this] {
+        if (const auto account = m_project.Accounts().Items(m_cycle->AccountPosition() - 1)) {
+            m_history->record(SalesReading::of(*account, m_cycle->ServiceHour(), m_clock.now()));
+        }
+    });
+}
+
+void frmMain::onSalesHistory()
+{
+    if (m_history == nullptr) {
+        return;
+    }
+    if (m_frmHistory == nullptr) {
+        m_frmHistory = new frmHistory(*m_history, m_clock, m_prompts, this);
+    }
+    m_frmHistory->reload();
+    m_frmHistory->show();
+    m_frmHistory->raise();
+    m_frmHistory->activateWindow();
 }
 
 void frmMain::setAutostart(Autostart* autostart)

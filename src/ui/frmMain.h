@@ -19,6 +19,8 @@ class MailOutbox;
 class Prompts;
 class QLabel;
 class RefreshCycle;
+class SalesHistory;
+class frmHistory;
 class RURedizizEdizire;
 class SalesList;
 class TallivoxProject;
@@ -61,6 +63,12 @@ public:
 
     // Where the window's web views come from (the account viewer, the ad pane); without them, neither is offered.
     void setWebViews(WebViews* webViews) { m_webViews = webViews; }
+
+    // The history that keeps every account page read and that "Sales History" shows; without one the entry is off.
+    // The history's failure shows as a notice line, so the window is given the history before it opens its file.
+    void setSalesHistory(SalesHistory* history);
+    // The history window, once it has been opened.
+    frmHistory* historyWindow() const { return m_frmHistory; }
 
     const MainMenus& menus() const { return m_menus; }
     SalesList* lstSales() const { return m_lstSales; }
@@ -111,6 +119,7 @@ private:
     void onSuggest();
     void onUpdateAccepted(const QUrl& page);
     void onSMTPConfig();
+    void onSalesHistory();
 
     void showNoticeLines(const QString& text);
     void showKeychainWait(const QStringList& nicks);
@@ -127,11 +136,14 @@ private:
     Prompts& m_prompts;
     Browser& m_wbStats;
     MailOutbox& m_outbox;
+    Clock& m_clock;
     RefreshCycle* m_cycle = nullptr;
     UpdateCheck* m_update = nullptr;
     TrayIcon* m_tray = nullptr;
     WebViews* m_webViews = nullptr;
     Autostart* m_autostart = nullptr;
+    SalesHistory* m_history = nullptr;
+    frmHistory* m_frmHistory = nullptr;
     MainMenus m_menus;
     QWidget* m_client = nullptr;
     SalesList* m_lstSales = nullptr;
