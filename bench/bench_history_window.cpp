@@ -119,7 +119,7 @@ double BareQueryMs(const QString& fileName, const QDateTime& since, int* rows)
         query.setForwardOnly(true);
         query.prepare(QStringLiteral("SELECT r.* FROM accounts a JOIN readings r ON r.account = a.id "
                                      "AND r.read_at >= ? ORDER BY a.id, r.read_at"));
-        query.addBindValue(since.toSecsSinceEpoch());
+        query.addBindValue(since.toMSecsSinceEpoch());
         query.exec();
         *rows = 0;
         while (query.next()) {

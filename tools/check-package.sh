@@ -59,6 +59,8 @@ kill -TERM "$(pgrep -P "$program" -x tallivox)"
 wait "$program" || true
 ls "$demo/outbox"/*.eml >/dev/null || { echo "FAIL: no e-mail in $demo/outbox"; cat "$home/out"; exit 1; }
 test -f "$home/ready" || { echo "FAIL: the installed demo never got ready"; exit 1; }
+# The sales history needs Qt's SQLite driver, a plugin that the package depends on by name.
+test -s "$demo/history.sqlite" || { echo "FAIL: the installed demo kept no sales history"; cat "$home/out"; exit 1; }
 # The installed program reads its shipped files from the install's data folder and writes nothing beside itself.
 grep -q '"/usr/share/tallivox/default.brn"' "$home/trace" || { echo "FAIL: default.brn not read"; exit 1; }
 grep -q 'execve("/usr/libexec/tallivox/tallivox-marketplace"' "$home/trace" \

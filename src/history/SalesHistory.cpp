@@ -16,7 +16,7 @@ const auto kReadingColumns =
 SalesReading ReadingAt(const QSqlQuery& query, int first)
 {
     SalesReading reading;
-    reading.readAt = QDateTime::fromSecsSinceEpoch(query.value(first).toLongLong());
+    reading.readAt = QDateTime::fromMSecsSinceEpoch(query.value(first).toLongLong());
     reading.nick = query.value(first + 1).toString();
     reading.periodSales = query.value(first + 2).toDouble();
     reading.daySales = query.value(first + 3).toDouble();
@@ -89,7 +89,8 @@ bool SalesHistory::createSchema()
     const QString statements[] = {
         QStringLiteral("PRAGMA synchronous=NORMAL"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS accounts(id INTEGER PRIMARY KEY, identity TEXT NOT NULL UNIQUE)"),
-        // Clustered by account and time: the window reads one account's span, or every account's, in that order.
+        // Clustered by account and time (milliseconds since 1970, UTC): the window reads one account's span, or
+        // every account's, in that order.
         QStringLiteral("CREATE TABLE IF NOT EXISTS readings(account INTEGER NOT NULL REFERENCES accounts(id), "
                        "read_at INTEGER NOT NULL, nick TEXT NOT NULL, period_sales REAL NOT NULL, "
                        "day_sales REAL NOT NULL, service_hour INTEGER NOT NULL, share_percent REAL NOT NULL, "
@@ -185,11 +186,11 @@ bool SalesHistory::record(const SalesReading& reading)
         }
         accountId = query.lastInsertId().toLongLong();
     }
-    // Two readings within one second (a refresh started over) keep the later one.
+    // Times in milliseconds: two runs of the program may read an account within one second.
     query.prepare(QStringLiteral("INSERT OR REPLACE INTO readings(account, read_at, nick, period_sales, day_sales, "
                                  "service_hour, share_percent, new_period) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     query.addBindValue(accountId);
-    query.addBindValue(stored.readAt.toSecsSinceEpoch());
+    query.addBindValue(stored.readAt.toMSecsSinceEpoch());
     query.addBindValue(stored.nick);
     query.addBindValue(stored.periodSales);
     query.addBindValue(stored.daySales);
@@ -244,7 +245,7 @@ std::vector<SalesReading> SalesHistory::readings(const QString& identity, const 
     if (!identity.isEmpty()) {
         query.bindValue(QStringLiteral(":identity"), identity);
     }
-    query.bindValue(QStringLiteral(":since"), since.toSecsSinceEpoch());
+    query.bindValue(QStringLiteral(":since"), since.toMSecsSinceEpoch());
     if (!query.exec()) {
         fail(query.lastError().text());
         return result;
@@ -279,7 +280,7 @@ std::optional<QDateTime> SalesHistory::currentPeriodStart(const QString& identit
     if (query.value(0).isNull()) {
         return std::nullopt;
     }
-    return QDateTime::fromSecsSinceEpoch(query.value(0).toLongLong());
+    return QDateTime::fromMSecsSinceEpoch(query.value(0).toLongLong());
 }
 
 void SalesHistory::fail(const QString& cause)
