@@ -133,19 +133,31 @@ double BareQueryMs(const QString& fileName, const QDateTime& since, int* rows)
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-// From nothing to the window drawn with its chart and table: the history opened, the window made, read and painted.
-double OpenWindowMs(const QString& fileName, const Clock& clock, frmHistory::Range range)
+struct WindowTimes {
+    double openMs = 0;     // the window made, read and drawn, on the history the program keeps open
+    double withFileMs = 0; // the same with the history's file opened first, as at the program's start
+    double switchMs = 0;   // then the span changed to the last 90 days and drawn again
+};
+
+WindowTimes OpenWindow(const QString& fileName, const Clock& clock)
 {
+    WindowTimes times;
     QElapsedTimer timer;
     timer.start();
     SalesHistory history(fileName);
     history.open();
+    const qint64 fileOpened = timer.nsecsElapsed();
     SilentPrompts prompts;
     frmHistory window(history, clock, prompts);
-    window.showRange(range);
     window.reload();
     window.grab();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    times.withFileMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    times.openMs = static_cast<double>(timer.nsecsElapsed() - fileOpened) / 1e6;
+    timer.restart();
+    window.showRange(frmHistory::Range::Last90Days);
+    window.grab();
+    times.switchMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    return times;
 }
 
 } // namespace
@@ -187,26 +199,29 @@ int main(int argc, char* argv[])
                 static_cast<double>(size) / 1e6, static_cast<long long>(size),
                 static_cast<double>(size) / std::max(1, stored));
 
-    const struct {
-        const char* name;
-        frmHistory::Range range;
-        int days;
-    } ranges[] = {{"last 30 days", frmHistory::Range::Last30Days, 30},
-                  {"last 90 days", frmHistory::Range::Last90Days, 90}};
-    for (const auto& range : ranges) {
-        const QDateTime since(clock.now().date().addDays(1 - range.days), QTime(0, 0));
-        std::vector<double> bare;
-        std::vector<double> window;
-        int rows = 0;
-        for (int round = 0; round < rounds; ++round) {
-            bare.push_back(BareQueryMs(fileName, since, &rows));
-            window.push_back(OpenWindowMs(fileName, clock, range.range));
-        }
-        const double bareMs = Median(bare);
-        const double windowMs = Median(window);
-        std::printf("all accounts, %s (%d rows): bare query %.1f ms, history window %.1f ms, ratio %.2f (goal: 3 or "
-                    "less)\n",
-                    range.name, rows, bareMs, windowMs, windowMs / bareMs);
+    const QDate today = clock.now().date();
+    const QDateTime since30(today.addDays(-29), QTime(0, 0));
+    const QDateTime since90(today.addDays(-89), QTime(0, 0));
+    std::vector<double> bare30;
+    std::vector<double> bare90;
+    std::vector<double> open;
+    std::vector<double> withFile;
+    std::vector<double> switched;
+    int rows30 = 0;
+    int rows90 = 0;
+    for (int round = 0; round < rounds; ++round) {
+        bare30.push_back(BareQueryMs(fileName, since30, &rows30));
+        bare90.push_back(BareQueryMs(fileName, since90, &rows90));
+        const WindowTimes times = OpenWindow(fileName, clock);
+        open.push_back(times.openMs);
+        withFile.push_back(times.withFileMs);
+        switched.push_back(times.switchMs);
     }
+    std::printf("opening the window (all accounts, last 30 days, %d rows): bare query %.1f ms, history window %.1f ms, "
+                "ratio %.2f (goal: 3 or less); with the history file opened first %.1f ms, ratio %.2f\n",
+                rows30, Median(bare30), Median(open), Median(open) / Median(bare30), Median(withFile),
+                Median(withFile) / Median(bare30));
+    std::printf("changing to the last 90 days (%d rows): bare query %.1f ms, history window %.1f ms, ratio %.2f\n",
+                rows90, Median(bare90), Median(switched), Median(switched) / Median(bare90));
     return 0;
 }

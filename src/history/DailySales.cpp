@@ -9,13 +9,18 @@ std::vector<DailySales::Day> DailySales::fromReadings(const std::vector<SalesRea
     if (!first.isValid() || !last.isValid() || last < first) {
         return days;
     }
+    // Where each local day starts, and where the last one ends: one time-zone look-up per day, not per reading.
+    std::vector<qint64> starts;
     for (QDate date = first; date <= last; date = date.addDays(1)) {
         days.push_back(Day{date});
+        starts.push_back(QDateTime(date, QTime(0, 0)).toMSecsSinceEpoch());
     }
+    starts.push_back(QDateTime(last.addDays(1), QTime(0, 0)).toMSecsSinceEpoch());
     const SalesReading* previous = nullptr;
     for (const SalesReading& reading : readings) {
         const bool sameAccount = previous != nullptr && reading.accountId == previous->accountId;
-        const qint64 index = first.daysTo(reading.readAt.toLocalTime().date());
+        const auto after = std::upper_bound(starts.cbegin(), starts.cend(), reading.readAt.toMSecsSinceEpoch());
+        const qint64 index = after - starts.cbegin() - 1;
         if (index >= 0 && index < static_cast<qint64>(days.size())) {
             double growth = reading.daySales;
             if (sameAccount) {

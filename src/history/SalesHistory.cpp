@@ -16,7 +16,8 @@ const auto kReadingColumns =
 SalesReading ReadingAt(const QSqlQuery& query, int first)
 {
     SalesReading reading;
-    reading.readAt = QDateTime::fromMSecsSinceEpoch(query.value(first).toLongLong());
+    // In UTC: a local time costs a time-zone look-up for every row, and the window reads tens of thousands.
+    reading.readAt = QDateTime::fromMSecsSinceEpoch(query.value(first).toLongLong(), Qt::UTC);
     reading.nick = query.value(first + 1).toString();
     reading.periodSales = query.value(first + 2).toDouble();
     reading.daySales = query.value(first + 3).toDouble();
@@ -108,20 +109,32 @@ bool SalesHistory::createSchema()
 
 bool SalesHistory::loadLatestReadings()
 {
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT a.id, a.identity, %1 FROM accounts a JOIN readings r ON r.account = a.id "
-                                   "AND r.read_at = (SELECT max(read_at) FROM readings WHERE account = a.id)")
-                        .arg(kReadingColumns))) {
-        fail(query.lastError().text());
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery accounts(db);
+    accounts.setForwardOnly(true);
+    QSqlQuery latest(db);
+    latest.setForwardOnly(true);
+    // One look-up in the table's order per account, rather than one pass over every reading.
+    if (!accounts.exec(QStringLiteral("SELECT id, identity FROM accounts")) ||
+        !latest.prepare(QStringLiteral("SELECT %1 FROM readings r WHERE r.account = ? ORDER BY r.read_at DESC LIMIT 1")
+                            .arg(kReadingColumns))) {
+        fail(accounts.lastError().isValid() ? accounts.lastError().text() : latest.lastError().text());
         return false;
     }
-    while (query.next()) {
-        SalesReading latest = ReadingAt(query, 2);
-        const QString identity = query.value(1).toString();
-        latest.credentialKey = KeyOf(identity);
-        latest.accountId = query.value(0).toLongLong();
-        m_latest.insert(identity, latest);
+    while (accounts.next()) {
+        const qint64 id = accounts.value(0).toLongLong();
+        latest.bindValue(0, id);
+        if (!latest.exec()) {
+            fail(latest.lastError().text());
+            return false;
+        }
+        if (latest.next()) {
+            SalesReading reading = ReadingAt(latest, 0);
+            const QString identity = accounts.value(1).toString();
+            reading.credentialKey = KeyOf(identity);
+            reading.accountId = id;
+            m_latest.insert(identity, reading);
+        }
     }
     return true;
 }
@@ -235,25 +248,51 @@ std::vector<SalesReading> SalesHistory::readings(const QString& identity, const 
     if (!m_available) {
         return result;
     }
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.setForwardOnly(true);
-    const QString oneAccount = identity.isEmpty() ? QString() : QStringLiteral("a.identity = :identity AND ");
-    query.prepare(QStringLiteral("SELECT a.identity, a.id, %1 FROM accounts a JOIN readings r ON r.account = a.id "
-                                 "WHERE %2r.read_at >= (SELECT coalesce(max(p.read_at), :since) FROM readings p "
-                                 "WHERE p.account = a.id AND p.read_at < :since) ORDER BY a.id, r.read_at")
-                      .arg(kReadingColumns, oneAccount));
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery rows(db);
+    rows.setForwardOnly(true);
+    const QString oneAccount = identity.isEmpty() ? QString() : QStringLiteral(" WHERE a.identity = ?");
+    rows.prepare(QStringLiteral("SELECT a.id, a.identity, %1 FROM accounts a JOIN readings r ON r.account = a.id "
+                                "AND r.read_at >= ?%2 ORDER BY a.id, r.read_at")
+                     .arg(kReadingColumns, oneAccount));
+    const qint64 sinceMs = since.toMSecsSinceEpoch();
+    rows.addBindValue(sinceMs);
     if (!identity.isEmpty()) {
-        query.bindValue(QStringLiteral(":identity"), identity);
+        rows.addBindValue(identity);
     }
-    query.bindValue(QStringLiteral(":since"), since.toMSecsSinceEpoch());
-    if (!query.exec()) {
-        fail(query.lastError().text());
-        return result;
+    QSqlQuery before(db);
+    before.setForwardOnly(true);
+    if (!rows.exec() ||
+        !before.prepare(QStringLiteral("SELECT %1 FROM readings r WHERE r.account = ? AND r.read_at < ? "
+                                       "ORDER BY r.read_at DESC LIMIT 1")
+                            .arg(kReadingColumns))) {
+        fail(rows.lastError().isValid() ? rows.lastError().text() : before.lastError().text());
+        return {};
     }
-    while (query.next()) {
-        SalesReading reading = ReadingAt(query, 2);
-        reading.credentialKey = KeyOf(query.value(0).toString());
-        reading.accountId = query.value(1).toLongLong();
+    qint64 account = -1;
+    QString key;
+    while (rows.next()) {
+        const qint64 id = rows.value(0).toLongLong();
+        if (id != account) {
+            account = id;
+            key = KeyOf(rows.value(1).toString());
+            // The account's last reading before the span, from which the growth on its first day is counted.
+            before.bindValue(0, id);
+            before.bindValue(1, sinceMs);
+            if (!before.exec()) {
+                fail(before.lastError().text());
+                return {};
+            }
+            if (before.next()) {
+                SalesReading reading = ReadingAt(before, 0);
+                reading.credentialKey = key;
+                reading.accountId = id;
+                result.push_back(std::move(reading));
+            }
+        }
+        SalesReading reading = ReadingAt(rows, 2);
+        reading.credentialKey = key;
+        reading.accountId = id;
         result.push_back(std::move(reading));
     }
     return result;
