@@ -203,8 +203,10 @@ void frmHistory::drawChart()
     QList<qreal> values;
     QStringList labels;
     double highest = 0;
-    // Unique labels: the category axis merges equal ones.
-    const QString labelFormat = m_days.size() > 300 ? kDateFormat : QStringLiteral("d MMM");
+    // Unique labels (the category axis merges equal ones), short enough to stand upright beside each other.
+    const QString labelFormat = m_days.size() <= 14    ? QStringLiteral("d MMM")
+                                : m_days.size() <= 300 ? QStringLiteral("MM-dd")
+                                                       : kDateFormat;
     for (const DailySales::Day& day : m_days) {
         values << day.share;
         labels << day.date.toString(labelFormat);
@@ -225,6 +227,9 @@ void frmHistory::drawChart()
     dates->append(labels);
     if (m_days.size() > 14) {
         dates->setLabelsAngle(-90);
+        QFont small = dates->labelsFont();
+        small.setPointSizeF(7);
+        dates->setLabelsFont(small);
     }
     chart->addAxis(dates, Qt::AlignBottom);
     series->attachAxis(dates);
