@@ -28,6 +28,8 @@ public:
     explicit FixedClock(const QDateTime& now) : m_now(now) {}
     QDateTime now() const override { return m_now; }
     void startMinuteTimer() override {}
+    void startTurnTimer(std::chrono::seconds) override {}
+    void stopTurnTimer() override {}
 
 private:
     QDateTime m_now;

@@ -29,7 +29,6 @@ public:
     // Opens the file, making it (owner-only) when it is missing. False, after failed(), when it cannot be used.
     bool open();
     bool isAvailable() const { return m_available; }
-    QString fileName() const { return m_fileName; }
 
     // Stores the reading unless it repeats the account's previous one. True when it was stored.
     bool record(const SalesReading& reading);

@@ -178,12 +178,13 @@ void frmMain::setSalesHistory(SalesHistory* history)
     }
     connect(m_history, &SalesHistory::failed, this,
             [this](const QString& text) { setNotice(QStringLiteral("history"), text); });
-    // Each account page read, just after the cycle has moved on from it.
-    connect(m_cycle, &RefreshCycle::salesDisplayUpdateDue, m_history, [this] {
-        if (const auto account = m_project.Accounts().Items(m_cycle->AccountPosition() - 1)) {
-            m_history->record(SalesReading::of(*account, m_cycle->ServiceHour(), m_clock.now()));
-        }
-    });
+    // Each account page read, with the figures the cycle has just stored in the account.
+    connect(m_cycle, &RefreshCycle::accountStatusChanged, m_history,
+            [this](const std::shared_ptr<CBAccount>& account, const AccountStatus& status) {
+                if (status.kind == AccountStatus::Kind::Read) {
+                    m_history->record(SalesReading::of(*account, status.serviceHour.value_or(0), status.time));
+                }
+            });
 }
 
 void frmMain::onSalesHistory()
