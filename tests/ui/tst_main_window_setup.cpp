@@ -176,6 +176,8 @@ void MainWindowSetup::menuBarHoldsEveryEntryOfTheDesign()
         {"&Accounts", "&Delete Account", Qt::CTRL | Qt::Key_D},
         {"&Accounts", "-", {}, false},
         {"&Accounts", "View Account Summary", Qt::CTRL | Qt::Key_V, false},
+        {"&Accounts", "-", {}},
+        {"&Accounts", "Sales &History", Qt::CTRL | Qt::Key_H},
         {"&Options", "&Minimize To Tray", Qt::CTRL | Qt::Key_M},
         {"&Options", "&Play Notification Sound", Qt::CTRL | Qt::Key_P},
         {"&Options", "Show Desktop Notifications", {}},
