@@ -15,4 +15,7 @@ struct FetchedDocument {
     bool topLevel = false; // the navigation's page rather than one of its frames
     QByteArray charset;
     std::shared_ptr<ParsedHtml> html;
+    // The body markup when it was written beside the parse (large pages); otherwise made when first asked for.
+    QString bodyMarkup;
+    bool bodyMarkupMade = false;
 };

@@ -6,19 +6,33 @@
 LoadedDocument::LoadedDocument(quint64 navigationId, FetchedDocument fetched, Navigator navigate)
     : m_navigationId(navigationId), m_fetched(std::move(fetched)), m_navigate(std::move(navigate))
 {
-    if (m_fetched.html) {
+    if (m_fetched.bodyMarkupMade) {
+        m_bodyMarkup = m_fetched.bodyMarkup;
+    }
+}
+
+FormControls& LoadedDocument::controls() const
+{
+    if (!m_controls) {
         m_controls = std::make_unique<FormControls>(*m_fetched.html);
     }
+    return *m_controls;
 }
 
 std::optional<QString> LoadedDocument::bodyMarkup() const
 {
-    return m_fetched.html ? LegacyHtmlSerializer::innerHtml(m_fetched.html->body()) : QString();
+    if (!m_bodyMarkup) {
+        m_bodyMarkup = m_fetched.html ? LegacyHtmlSerializer::innerHtml(m_fetched.html->body()) : QString();
+    }
+    return m_bodyMarkup;
 }
 
 std::optional<QString> LoadedDocument::bodyText() const
 {
-    return m_fetched.html ? LegacyHtmlSerializer::innerText(m_fetched.html->body()) : QString();
+    if (!m_bodyText) {
+        m_bodyText = m_fetched.html ? LegacyHtmlSerializer::innerText(m_fetched.html->body()) : QString();
+    }
+    return m_bodyText;
 }
 
 std::optional<QString> LoadedDocument::title() const
@@ -35,6 +49,9 @@ std::optional<QString> LoadedDocument::title() const
 
 QList<HtmlElementInfo> LoadedDocument::allElements() const
 {
+    if (m_elements) {
+        return *m_elements;
+    }
     QList<HtmlElementInfo> elements;
     if (!m_fetched.html) {
         return elements;
@@ -47,16 +64,17 @@ QList<HtmlElementInfo> LoadedDocument::allElements() const
         info.tagName = page.tagName(i);
         info.name = page.attribute(i, "name");
         if (info.tagName == QLatin1String("input") || info.tagName == QLatin1String("button")) {
-            info.type = m_controls->controlType(i);
+            info.type = controls().controlType(i);
         }
         elements.append(info);
     }
+    m_elements = elements;
     return elements;
 }
 
 bool LoadedDocument::setValue(int elementIndex, const QString& text)
 {
-    return m_controls && m_controls->setValue(elementIndex, text);
+    return m_fetched.html && controls().setValue(elementIndex, text);
 }
 
 bool LoadedDocument::click(int elementIndex)
@@ -66,7 +84,7 @@ bool LoadedDocument::click(int elementIndex)
     }
     const ParsedHtml& page = *m_fetched.html;
     const QString tag = page.tagName(elementIndex);
-    const QString type = m_controls->controlType(elementIndex);
+    const QString type = controls().controlType(elementIndex);
     if ((tag == QLatin1String("a") || tag == QLatin1String("area")) && page.hasAttribute(elementIndex, "href")) {
         const QUrl target = baseUrl().resolved(QUrl(page.attribute(elementIndex, "href").trimmed()));
         if (target.scheme() == QLatin1String("http") || target.scheme() == QLatin1String("https")) {
@@ -77,13 +95,13 @@ bool LoadedDocument::click(int elementIndex)
         }
     } else if ((tag == QLatin1String("input") || tag == QLatin1String("button")) &&
                (type == QLatin1String("submit") || type == QLatin1String("image"))) {
-        if (!m_controls->disabled(elementIndex)) {
+        if (!controls().disabled(elementIndex)) {
             send(page.formOwner(elementIndex), elementIndex);
         }
     } else if (type == QLatin1String("checkbox")) {
-        m_controls->setChecked(elementIndex, !m_controls->checked(elementIndex));
+        controls().setChecked(elementIndex, !controls().checked(elementIndex));
     } else if (type == QLatin1String("radio")) {
-        m_controls->setChecked(elementIndex, true);
+        controls().setChecked(elementIndex, true);
     }
     return true;
 }
@@ -103,7 +121,7 @@ bool LoadedDocument::send(int formIndex, int submitter)
         return false;
     }
     const std::optional<PageRequest> request =
-        FormSubmission::build(*m_fetched.html, *m_controls, formIndex, submitter, baseUrl(), m_fetched.charset);
+        FormSubmission::build(*m_fetched.html, controls(), formIndex, submitter, baseUrl(), m_fetched.charset);
     if (!request) {
         return false;
     }

@@ -36,9 +36,15 @@ private:
     // The address relative links and actions resolve against: the page's own, or its <base href>.
     QUrl baseUrl() const;
     bool send(int formIndex, int submitter);
+    // The form controls' state, made on the first read or write of a control: most documents are only read.
+    FormControls& controls() const;
 
     quint64 m_navigationId = 0;
     FetchedDocument m_fetched;
     Navigator m_navigate;
-    std::unique_ptr<FormControls> m_controls;
+    // Each view of the one parse is made when first asked for, then kept for the handlers that follow.
+    mutable std::unique_ptr<FormControls> m_controls;
+    mutable std::optional<QString> m_bodyMarkup;
+    mutable std::optional<QString> m_bodyText;
+    mutable std::optional<QList<HtmlElementInfo>> m_elements;
 };

@@ -9,7 +9,8 @@ DocumentBrowser::DocumentBrowser(const PageLoadLimits& limits, QObject* parent) 
 {
     m_loader =
         std::make_unique<PageLoader>(limits, [this](quint64 navigationId, const QList<FetchedDocument>& documents) {
-            // Queued to this object's thread; a browser destroyed meanwhile drops the call with it.
+            // Queued, so that handlers never run inside the loader's own call stack; a browser destroyed meanwhile
+            // drops the call with it.
             QMetaObject::invokeMethod(
                 this, [this, navigationId, documents] { deliver(navigationId, documents); }, Qt::QueuedConnection);
         });
@@ -17,7 +18,7 @@ DocumentBrowser::DocumentBrowser(const PageLoadLimits& limits, QObject* parent) 
 
 DocumentBrowser::~DocumentBrowser()
 {
-    // The worker must stop before the object its deliveries are queued to goes.
+    // The loader's large-page parses must end before the object their deliveries are queued to goes.
     m_loader.reset();
 }
 

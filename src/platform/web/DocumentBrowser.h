@@ -9,8 +9,8 @@ class PageLoader;
 struct FetchedDocument;
 struct PageRequest;
 
-// The hidden browser of the monitor and the update check: pages loaded with libcurl on a worker thread, parsed
-// without scripts, and handed to the handlers on this object's thread. Cheap enough to keep one per task.
+// The hidden browser of the monitor and the update check: pages loaded with libcurl from this object's event loop,
+// parsed without scripts, and handed to the handlers on this object's thread. Cheap enough to keep one per task.
 class DocumentBrowser final : public Browser {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DocumentBrowser)

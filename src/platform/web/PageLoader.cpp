@@ -2,14 +2,18 @@
 
 #include "platform/LoadFailure.h"
 #include "platform/html/HtmlTextDecoder.h"
+#include "platform/html/LegacyHtmlSerializer.h"
 #include "platform/web/CurlTransferSetup.h"
 
+#include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QUrl>
 
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <mutex>
+#include <chrono>
+#include <variant>
 
 // One transfer under way: the page or one of its frames.
 struct PageTransfer {
@@ -26,7 +30,6 @@ struct PageTransfer {
 namespace {
 
 constexpr int kMaxFrames = 16;
-constexpr int kIdlePollMs = 1000;
 const char kUserAgent[] = "Mozilla/5.0 (compatible; Tallivox)";
 
 // The body cap is checked here: a length limit in the headers misses chunked bodies.
@@ -95,127 +98,175 @@ FetchedDocument errorDocument(const QString& reason)
 
 } // namespace
 
-PageLoader::PageLoader(const PageLoadLimits& limits, Delivery deliver) : m_limits(limits), m_deliver(std::move(deliver))
+// A loaded body with what the server said about it: all that decoding and parsing need, free of libcurl.
+struct RawPage {
+    QString url;
+    int httpStatus = 0;
+    QByteArray contentType;
+    QByteArray body;
+};
+
+namespace {
+
+FetchedDocument buildDocument(const RawPage& raw)
+{
+    FetchedDocument document;
+    document.url = raw.url;
+    document.httpStatus = raw.httpStatus;
+    const QString text = HtmlTextDecoder::decode(raw.body, raw.contentType, &document.charset);
+    document.html = ParsedHtml::parse(text);
+    if (!document.html) {
+        return errorDocument(QStringLiteral("too-deep"));
+    }
+    return document;
+}
+
+} // namespace
+
+// The two callbacks libcurl's multi interface drives the event loop through.
+struct PageLoaderCallbacks {
+    static int socket(CURL*, curl_socket_t socket, int what, void* loader, void* watch)
+    {
+        static_cast<PageLoader*>(loader)->watchSocket(socket, what, static_cast<PageLoader::SocketWatch*>(watch));
+        return 0;
+    }
+    static int timer(CURLM*, long timeoutMs, void* loader)
+    {
+        static_cast<PageLoader*>(loader)->armTimer(timeoutMs);
+        return 0;
+    }
+};
+
+// The notifiers of one socket libcurl uses, made when it first asks and kept until it lets the socket go.
+struct PageLoader::SocketWatch {
+    QSocketNotifier* read = nullptr;
+    QSocketNotifier* write = nullptr;
+};
+
+PageLoader::PageLoader(const PageLoadLimits& limits, Delivery deliver, QObject* parent)
+    : QObject(parent), m_limits(limits), m_deliver(std::move(deliver))
 {
     CurlTransferSetup::initLibrary();
-    // The multi handle carries the wake-up pipe that a later navigation interrupts the wait with; without either
-    // there is no worker, and every load completes at once as an error document.
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] { socketAction(CURL_SOCKET_TIMEOUT, 0); });
+    // Without either handle there are no transfers: every load completes as an error document.
     m_multi = curl_multi_init();
     m_share = curl_share_init();
     if (m_multi == nullptr || m_share == nullptr) {
         return;
     }
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &PageLoaderCallbacks::socket);
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &PageLoaderCallbacks::timer);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
     // One thread uses the share, so it needs no locks.
     curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
     curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-    m_thread = std::thread([this] { run(); });
 }
 
 PageLoader::~PageLoader()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stop = true;
-    }
-    if (m_thread.joinable()) {
-        curl_multi_wakeup(m_multi);
-        m_thread.join();
-    }
+    // A parse still running would post its result to this object: wait for it first.
+    m_parsers.clear();
     abandonAll();
-    curl_multi_cleanup(m_multi);
-    curl_share_cleanup(m_share);
+    if (m_multi != nullptr) {
+        curl_multi_cleanup(m_multi);
+    }
+    if (m_share != nullptr) {
+        curl_share_cleanup(m_share);
+    }
 }
 
 void PageLoader::load(quint64 navigationId, const PageRequest& request)
 {
-    bool failed = !m_thread.joinable();
-    if (!failed) {
-        std::lock_guard lock(m_mutex);
-        failed = m_failed;
-        if (!failed) {
-            // A load still waiting to start is abandoned before it begins.
-            std::erase_if(m_commands, [](const Command& command) { return !command.clearCookies; });
-            m_commands.push_back(Command{false, navigationId, request});
-        }
-    }
-    if (failed) {
-        m_deliver(navigationId, {errorDocument(QStringLiteral("no-transfers"))});
-        return;
-    }
-    curl_multi_wakeup(m_multi);
+    abandonAll();
+    m_navigationId = navigationId;
+    start(request, -1);
 }
 
 void PageLoader::clearCookies()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_commands.push_back(Command{true, 0, {}});
+    CURL* easy = curl_easy_init();
+    if (easy == nullptr || m_share == nullptr) {
+        curl_easy_cleanup(easy);
+        return;
     }
-    curl_multi_wakeup(m_multi);
+    curl_easy_setopt(easy, CURLOPT_SHARE, m_share);
+    curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
+    curl_easy_cleanup(easy);
 }
 
-void PageLoader::run()
+void PageLoader::watchSocket(qintptr socket, int what, SocketWatch* watch)
 {
-    for (;;) {
-        std::vector<Command> commands;
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_stop) {
-                return;
+    if (what == CURL_POLL_REMOVE) {
+        if (watch != nullptr) {
+            // The notifier may be the one whose activation is being handled: it goes when that is over.
+            for (QSocketNotifier* notifier : {watch->read, watch->write}) {
+                notifier->setEnabled(false);
+                notifier->deleteLater();
             }
-            commands.swap(m_commands);
+            delete watch;
         }
-        for (const Command& command : commands) {
-            if (command.clearCookies) {
-                forgetCookies();
-            } else {
-                abandonAll();
-                m_navigationId = command.navigationId;
-                start(command.request, -1);
-            }
-        }
-
-        int running = 0;
-        if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
-            return giveUp();
-        }
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
-            if (message->msg != CURLMSG_DONE) {
-                continue;
-            }
-            const auto found = std::find_if(m_transfers.begin(), m_transfers.end(),
-                                            [&](const PageTransfer* t) { return t->easy == message->easy_handle; });
-            if (found != m_transfers.end()) {
-                PageTransfer* transfer = *found;
-                m_transfers.erase(found);
-                finish(transfer, message->data.result);
-            }
-        }
-        // A poll that fails returns at once: going round again would spin.
-        if (curl_multi_poll(m_multi, nullptr, 0, kIdlePollMs, nullptr) != CURLM_OK) {
-            return giveUp();
-        }
+        return;
     }
+    if (watch == nullptr) {
+        watch = new SocketWatch;
+        watch->read = new QSocketNotifier(socket, QSocketNotifier::Read, this);
+        watch->write = new QSocketNotifier(socket, QSocketNotifier::Write, this);
+        connect(watch->read, &QSocketNotifier::activated, this,
+                [this, socket] { socketAction(socket, CURL_CSELECT_IN); });
+        connect(watch->write, &QSocketNotifier::activated, this,
+                [this, socket] { socketAction(socket, CURL_CSELECT_OUT); });
+        curl_multi_assign(m_multi, static_cast<curl_socket_t>(socket), watch);
+    }
+    watch->read->setEnabled((what & CURL_POLL_IN) != 0);
+    watch->write->setEnabled((what & CURL_POLL_OUT) != 0);
+}
+
+void PageLoader::armTimer(long timeoutMs)
+{
+    // Called from inside libcurl, which must not be entered again from here: the timer calls it back later.
+    if (timeoutMs < 0) {
+        m_timer.stop();
+    } else {
+        m_timer.start(static_cast<int>(std::min<long>(timeoutMs, 24L * 3600 * 1000)));
+    }
+}
+
+void PageLoader::socketAction(qintptr socket, int events)
+{
+    int running = 0;
+    if (curl_multi_socket_action(m_multi, static_cast<curl_socket_t>(socket), events, &running) != CURLM_OK) {
+        giveUp();
+        return;
+    }
+    readCompleted();
 }
 
 void PageLoader::giveUp()
 {
-    std::vector<Command> commands;
-    {
-        std::lock_guard lock(m_mutex);
-        m_failed = true;
-        commands.swap(m_commands);
-    }
+    m_failed = true;
     const bool loading = !m_transfers.empty();
     abandonAll();
     if (loading) {
         m_deliver(m_navigationId, {errorDocument(QStringLiteral("no-transfers"))});
     }
-    for (const Command& command : commands) {
-        if (!command.clearCookies) {
-            m_deliver(command.navigationId, {errorDocument(QStringLiteral("no-transfers"))});
+}
+
+void PageLoader::readCompleted()
+{
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
+        if (message->msg != CURLMSG_DONE) {
+            continue;
+        }
+        const auto found = std::find_if(m_transfers.begin(), m_transfers.end(),
+                                        [&](const PageTransfer* t) { return t->easy == message->easy_handle; });
+        if (found != m_transfers.end()) {
+            PageTransfer* transfer = *found;
+            m_transfers.erase(found);
+            finish(transfer, message->data.result);
         }
     }
 }
@@ -226,7 +277,7 @@ void PageLoader::start(const PageRequest& request, int frameSlot)
     transfer->frameSlot = frameSlot;
     transfer->maxBodyBytes = m_limits.maxBodyBytes;
     transfer->referrer = request.referrer.toUtf8();
-    CURL* easy = curl_easy_init();
+    CURL* easy = m_multi != nullptr && !m_failed ? curl_easy_init() : nullptr;
     transfer->easy = easy;
     if (easy == nullptr) {
         failToStart(transfer);
@@ -257,28 +308,12 @@ void PageLoader::start(const PageRequest& request, int frameSlot)
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
         curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.constData());
     }
+    // Adding arms the timer at once; the transfer starts from the event loop, after this call has returned.
     if (curl_multi_add_handle(m_multi, easy) != CURLM_OK) {
         failToStart(transfer);
         return;
     }
     m_transfers.push_back(transfer);
-}
-
-// A transfer that could not even start completes as an error document. A frame's is only recorded: the page that
-// starts its frames delivers once they are all in.
-void PageLoader::failToStart(PageTransfer* transfer)
-{
-    const int slot = transfer->frameSlot;
-    curl_easy_cleanup(transfer->easy);
-    curl_slist_free_all(transfer->headers);
-    delete transfer;
-    if (slot >= 0) {
-        m_frames[slot] = errorDocument(QStringLiteral("no-transfers"));
-        --m_framesPending;
-        return;
-    }
-    m_page = errorDocument(QStringLiteral("no-transfers"));
-    deliverIfDone();
 }
 
 namespace {
@@ -304,15 +339,21 @@ void PageLoader::abandonAll()
     m_framesPending = 0;
 }
 
-void PageLoader::forgetCookies()
+// A transfer that could not even start completes as an error document. A frame's is only recorded: the page that
+// starts its frames delivers once they are all in.
+void PageLoader::failToStart(PageTransfer* transfer)
 {
-    CURL* easy = curl_easy_init();
-    curl_easy_setopt(easy, CURLOPT_SHARE, m_share);
-    curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
-    curl_easy_cleanup(easy);
+    const int slot = transfer->frameSlot;
+    curl_easy_cleanup(transfer->easy);
+    curl_slist_free_all(transfer->headers);
+    delete transfer;
+    place(errorDocument(QStringLiteral("no-transfers")), slot);
 }
 
-FetchedDocument PageLoader::readDocument(PageTransfer* transfer, int result) const
+namespace {
+
+// What the transfer brought, or the error document it ends as.
+std::variant<RawPage, FetchedDocument> readTransfer(PageTransfer* transfer, int result)
 {
     const auto code = static_cast<CURLcode>(result);
     if (code != CURLE_OK || transfer->tooLarge) {
@@ -327,34 +368,71 @@ FetchedDocument PageLoader::readDocument(PageTransfer* transfer, int result) con
     if (status >= 400 && transfer->body.isEmpty()) {
         return errorDocument(QStringLiteral("http-%1").arg(status));
     }
-    const QByteArray type(contentType);
-    if (!isPage(type, transfer->body)) {
+    RawPage raw;
+    raw.contentType = QByteArray(contentType);
+    if (!isPage(raw.contentType, transfer->body)) {
         return errorDocument(QStringLiteral("not-a-page"));
     }
-    FetchedDocument document;
-    document.url = QString::fromUtf8(effectiveUrl);
-    document.httpStatus = static_cast<int>(status);
-    const QString text = HtmlTextDecoder::decode(transfer->body, type, &document.charset);
-    document.html = ParsedHtml::parse(text);
-    if (!document.html) {
-        return errorDocument(QStringLiteral("too-deep"));
-    }
-    return document;
+    raw.url = QString::fromUtf8(effectiveUrl);
+    raw.httpStatus = static_cast<int>(status);
+    raw.body = std::move(transfer->body);
+    return raw;
 }
+
+} // namespace
 
 void PageLoader::finish(PageTransfer* transfer, int result)
 {
-    FetchedDocument document = readDocument(transfer, result);
+    std::variant<RawPage, FetchedDocument> read = readTransfer(transfer, result);
     const int slot = transfer->frameSlot;
     release(m_multi, transfer);
-    if (slot < 0) {
+    if (auto* failed = std::get_if<FetchedDocument>(&read)) {
+        place(std::move(*failed), slot);
+        return;
+    }
+    RawPage raw = std::get<RawPage>(std::move(read));
+    if (raw.body.size() <= kInlineParseBytes) {
+        place(buildDocument(raw), slot);
+        return;
+    }
+    const quint64 navigationId = m_navigationId;
+    m_parsers.push_back(std::async(std::launch::async, [this, raw = std::move(raw), slot, navigationId] {
+        FetchedDocument document = buildDocument(raw);
+        // Every reader asks for the body markup first: for a large page it is written here, off the UI thread.
+        if (document.html) {
+            document.bodyMarkup = LegacyHtmlSerializer::innerHtml(document.html->body());
+            document.bodyMarkupMade = true;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, document, slot, navigationId] {
+                reapParsers();
+                // A load abandoned meanwhile has a later navigation in its place.
+                if (navigationId == m_navigationId) {
+                    place(document, slot);
+                }
+            },
+            Qt::QueuedConnection);
+    }));
+}
+
+void PageLoader::place(FetchedDocument document, int frameSlot)
+{
+    if (frameSlot < 0) {
         m_page = std::move(document);
         startFrames();
     } else {
-        m_frames[slot] = std::move(document);
+        m_frames[frameSlot] = std::move(document);
         --m_framesPending;
     }
     deliverIfDone();
+}
+
+void PageLoader::reapParsers()
+{
+    std::erase_if(m_parsers, [](const std::future<void>& parser) {
+        return parser.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
 }
 
 void PageLoader::startFrames()
@@ -364,6 +442,9 @@ void PageLoader::startFrames()
     }
     const ParsedHtml& page = *m_page.html;
     const QUrl base(m_page.url);
+    // Held up while the frames start, so that one failing at once cannot deliver the page before the rest start.
+    ++m_framesPending;
+    const auto framesStarted = qScopeGuard([this] { --m_framesPending; });
     for (int i = 0; i < page.elementCount() && m_frames.size() < kMaxFrames; ++i) {
         const QString tag = page.tagName(i);
         if ((tag != QLatin1String("frame") && tag != QLatin1String("iframe")) || !page.hasAttribute(i, "src")) {

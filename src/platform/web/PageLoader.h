@@ -5,66 +5,73 @@
 #include "platform/web/PageLoadLimits.h"
 
 #include <QList>
+#include <QObject>
+#include <QTimer>
 
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <future>
 #include <vector>
 
 struct PageTransfer;
+struct RawPage;
 // libcurl's handle types, named without its header.
 typedef void CURLM;
 typedef void CURLSH;
 
-// The network side of a document browser: one worker thread that loads a page and its frames with libcurl,
-// parses them and hands the documents over, frames first, then the page. A new load abandons the one under way
-// at once. Cookies live here, in the loader's own jar.
-class PageLoader {
+// The network side of a document browser: loads a page and its frames with libcurl's multi interface, driven by
+// this object's event loop (socket notifiers and a timer), parses them and hands the documents over, frames first,
+// then the page. Nothing crosses threads for an ordinary page, so a navigation costs no thread hand-offs; only a
+// page too large to parse within a frame or two is parsed on a thread of its own. A new load abandons the one under
+// way at once. Cookies live here, in the loader's own jar. Used from the thread it was made on.
+class PageLoader final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PageLoader)
+
 public:
-    // Called on the worker thread with every document of a finished load.
+    // Called on the loader's thread with every document of a finished load, never from inside load().
     using Delivery = std::function<void(quint64 navigationId, const QList<FetchedDocument>& documents)>;
 
-    PageLoader(const PageLoadLimits& limits, Delivery deliver);
-    ~PageLoader();
-    PageLoader(const PageLoader&) = delete;
-    PageLoader& operator=(const PageLoader&) = delete;
+    // Bodies above this are parsed on a thread of their own (gumbo reads about 20 MB/s here: 128 KB is ~6 ms).
+    static constexpr qint64 kInlineParseBytes = 128 * 1024;
+
+    PageLoader(const PageLoadLimits& limits, Delivery deliver, QObject* parent = nullptr);
+    ~PageLoader() override;
 
     void load(quint64 navigationId, const PageRequest& request);
     void clearCookies();
 
 private:
-    struct Command {
-        bool clearCookies = false;
-        quint64 navigationId = 0;
-        PageRequest request;
-    };
-    void run();
+    friend struct PageLoaderCallbacks;
+    struct SocketWatch;
+    // What libcurl asks for one socket (CURL_POLL_*), and when it wants to be called back without socket activity.
+    void watchSocket(qintptr socket, int what, SocketWatch* watch);
+    void armTimer(long timeoutMs);
+    void socketAction(qintptr socket, int events);
+    void readCompleted();
     // The multi handle failed: the load under way and every later one complete as error documents.
     void giveUp();
+
     void start(const PageRequest& request, int frameSlot);
     void failToStart(PageTransfer* transfer);
     void abandonAll();
     void finish(PageTransfer* transfer, int result);
-    FetchedDocument readDocument(PageTransfer* transfer, int result) const;
+    void place(FetchedDocument document, int frameSlot);
     void startFrames();
     void deliverIfDone();
-    void forgetCookies();
+    void reapParsers();
 
     const PageLoadLimits m_limits;
     const Delivery m_deliver;
 
-    std::mutex m_mutex;
-    std::vector<Command> m_commands;
-    bool m_stop = false;
-    bool m_failed = false;
-
-    // Worker-thread state from here on.
     CURLM* m_multi = nullptr;
     CURLSH* m_share = nullptr;
+    QTimer m_timer;
     std::vector<PageTransfer*> m_transfers;
     quint64 m_navigationId = 0;
     FetchedDocument m_page;
     QList<FetchedDocument> m_frames;
     int m_framesPending = 0;
-    std::thread m_thread;
+    bool m_failed = false;
+    // Parses of large pages under way; each reports back through this object's event queue.
+    std::vector<std::future<void>> m_parsers;
 };
