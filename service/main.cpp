@@ -122,7 +122,11 @@ int main(int argc, char* argv[])
                                        QStringLiteral("SECONDS"));
     const QCommandLineOption exitWithInput(QStringLiteral("exit-with-input"),
                                            QStringLiteral("End when standard input closes (run as a child)."));
-    parser.addOptions({accounts, quoted, caOut, updateAnswer, updateStatus, feedbackAnswer, growSales, exitWithInput});
+    const QCommandLineOption logRequests(
+        QStringLiteral("log-requests"),
+        QStringLiteral("Print each request as a line: request, microseconds on the steady clock, path."));
+    parser.addOptions(
+        {accounts, quoted, caOut, updateAnswer, updateStatus, feedbackAnswer, growSales, exitWithInput, logRequests});
     parser.process(application);
 
     MarketplaceService service;
@@ -162,6 +166,16 @@ int main(int argc, char* argv[])
         });
         QObject::connect(&service, &MarketplaceService::signInRefused, [](const QString& nick) {
             std::fprintf(stderr, "marketplace: refused %s\n", qPrintable(nick));
+        });
+    }
+    // For benchmarks: when a client's requests arrived, on the clock every process of the machine shares.
+    if (parser.isSet(logRequests)) {
+        QObject::connect(&service, &MarketplaceService::requestReceived, [](const QString& path) {
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            std::printf("request %lld %s\n",
+                        static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()),
+                        qPrintable(path));
+            std::fflush(stdout);
         });
     }
     if (!service.start(&error)) {

@@ -7,6 +7,7 @@
 
 #include <QScopeGuard>
 #include <QSocketNotifier>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -40,6 +41,14 @@ size_t appendBody(char* data, size_t size, size_t count, void* context)
     if (transfer->body.size() + static_cast<qint64>(bytes) > transfer->maxBodyBytes) {
         transfer->tooLarge = true;
         return 0;
+    }
+    if (transfer->body.isEmpty()) {
+        // One allocation for a body of known length, rather than a copy at every doubling of a large one.
+        curl_off_t length = -1;
+        curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (length > 0 && length <= transfer->maxBodyBytes) {
+            transfer->body.reserve(static_cast<qsizetype>(length));
+        }
     }
     transfer->body.append(data, static_cast<qsizetype>(bytes));
     return bytes;
@@ -108,15 +117,23 @@ struct RawPage {
 
 namespace {
 
-FetchedDocument buildDocument(const RawPage& raw)
+FetchedDocument buildDocument(const RawPage& raw, bool large)
 {
     FetchedDocument document;
     document.url = raw.url;
     document.httpStatus = raw.httpStatus;
     const QString text = HtmlTextDecoder::decode(raw.body, raw.contentType, &document.charset);
-    document.html = ParsedHtml::parse(text);
-    if (!document.html) {
+    std::unique_ptr<ParsedHtml> tree = ParsedHtml::parse(text);
+    if (!tree) {
         return errorDocument(QStringLiteral("too-deep"));
+    }
+    if (large) {
+        // A large tree takes about as long to free as to build: that too happens off the UI thread.
+        document.html = std::shared_ptr<ParsedHtml>(tree.release(), [](ParsedHtml* parsed) {
+            QThreadPool::globalInstance()->start([parsed] { delete parsed; });
+        });
+    } else {
+        document.html = std::move(tree);
     }
     return document;
 }
@@ -392,12 +409,12 @@ void PageLoader::finish(PageTransfer* transfer, int result)
     }
     RawPage raw = std::get<RawPage>(std::move(read));
     if (raw.body.size() <= kInlineParseBytes) {
-        place(buildDocument(raw), slot);
+        place(buildDocument(raw, false), slot);
         return;
     }
     const quint64 navigationId = m_navigationId;
     m_parsers.push_back(std::async(std::launch::async, [this, raw = std::move(raw), slot, navigationId] {
-        FetchedDocument document = buildDocument(raw);
+        FetchedDocument document = buildDocument(raw, true);
         // Every reader asks for the body markup first: for a large page it is written here, off the UI thread.
         if (document.html) {
             document.bodyMarkup = LegacyHtmlSerializer::innerHtml(document.html->body());
