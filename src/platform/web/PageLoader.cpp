@@ -200,6 +200,12 @@ void PageLoader::load(quint64 navigationId, const PageRequest& request)
     abandonAll();
     m_navigationId = navigationId;
     start(request, -1);
+    // The request leaves now rather than at the event loop's next turn, which at start-up comes only after the
+    // window's first paint. Nothing here waits: connecting and writing are non-blocking, and any document this
+    // completes is delivered through the event queue.
+    if (!m_transfers.empty()) {
+        socketAction(CURL_SOCKET_TIMEOUT, 0);
+    }
 }
 
 void PageLoader::clearCookies()
