@@ -28,7 +28,8 @@ class PageLoader final : public QObject {
     Q_DISABLE_COPY_MOVE(PageLoader)
 
 public:
-    // Called on the loader's thread with every document of a finished load, never from inside load().
+    // Called on the loader's thread with every document of a finished load; a load that cannot even start calls it
+    // from inside load(), so the receiver runs its handlers from its event queue.
     using Delivery = std::function<void(quint64 navigationId, const QList<FetchedDocument>& documents)>;
 
     // Bodies above this are parsed on a thread of their own (gumbo reads about 20 MB/s here: 128 KB is ~6 ms).
