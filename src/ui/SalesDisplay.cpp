@@ -69,7 +69,13 @@ void SalesDisplay::UpdateStatuses(const CBAccounts& accounts, const StatusOf& st
 {
     for (int row = 0; row < m_list.RowCount(); ++row) {
         const AccountStatus status = statusOf(accounts.Items(m_list.RowData(row)));
-        m_list.SetRowStatus(row, AccountStatusIcon(status.kind), status.describe());
+        const QString tip = status.describe();
+        // Every row is shown again after each account, and the style decodes its picture at every call: a row whose
+        // status reads the same (each kind reads differently) keeps the picture it has.
+        if (m_list.RowTip(row) == tip && !m_list.RowIcon(row).isNull()) {
+            continue;
+        }
+        m_list.SetRowStatus(row, AccountStatusIcon(status.kind), tip);
     }
     int notCurrent = 0;
     for (int position = 1; position <= accounts.Count(); ++position) {
