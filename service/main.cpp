@@ -19,8 +19,9 @@
 namespace {
 
 // One account a line: nickname, password, pay period, today, clock, for the demo "forgive" (the first refused
-// sign-in mends the password), and a file whose markup the account page carries before its figures, separated by
-// tabs; '#' starts a comment.
+// sign-in mends the password), a file whose markup the account page carries before its figures, and how the page
+// after the sign-in answers ("silent": never; "redesigned": a page without the markers), separated by tabs; '#'
+// starts a comment.
 bool addAccount(const QString& line, MarketplaceService& service, QString* error)
 {
     if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#'))) {
@@ -45,6 +46,15 @@ bool addAccount(const QString& line, MarketplaceService& service, QString* error
             return false;
         }
         service.setLeadingMarkup(account.nick, markup.readAll());
+    }
+    const QString page = fields.value(7);
+    if (page == QStringLiteral("silent")) {
+        account.page = MarketplaceAccount::Page::Silent;
+    } else if (page == QStringLiteral("redesigned")) {
+        account.page = MarketplaceAccount::Page::Redesigned;
+    } else if (!page.isEmpty()) {
+        *error = QStringLiteral("unknown page kind: %1").arg(page);
+        return false;
     }
     service.setAccount(account);
     return true;

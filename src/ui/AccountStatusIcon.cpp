@@ -17,9 +17,10 @@ QIcon AccountStatusIcon(AccountStatus::Kind kind)
     case AccountStatus::Kind::NotRecognised:
         return style->standardIcon(QStyle::SP_MessageBoxWarning);
     case AccountStatus::Kind::NoAnswer:
-        return style->standardIcon(QStyle::SP_BrowserStop);
-    case AccountStatus::Kind::WaitingForKeychain:
+        // A question left unanswered; the stop sign looks too much like the refusal's cross.
         return style->standardIcon(QStyle::SP_MessageBoxQuestion);
+    case AccountStatus::Kind::WaitingForKeychain:
+        return style->standardIcon(QStyle::SP_MediaPause);
     }
     QPixmap blank(16, 16);
     blank.fill(Qt::transparent);

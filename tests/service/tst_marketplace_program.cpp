@@ -49,11 +49,22 @@ class MarketplaceProgramTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void theProgramServesTheAccountsOfItsFile_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QString>("landing");
+        QTest::newRow("figures") << QByteArray() << "clickbank.com/account/";
+        QTest::newRow("redesigned") << QByteArray("\t\t\tredesigned") << "clickbank.com/vendor/dashboard.htm";
+    }
+
     void theProgramServesTheAccountsOfItsFile()
     {
+        QFETCH(QByteArray, page);
+        QFETCH(QString, landing);
         QTemporaryDir folder;
         const QString accounts = folder.filePath(QStringLiteral("accounts.txt"));
-        writeFile(accounts, "# nick, password, pay period, today, clock\ncarol\tpw 1\t$2,000.10\t$3.50\t9:41:00 PST\n");
+        writeFile(accounts, "# nick, password, pay period, today, clock\ncarol\tpw 1\t$2,000.10\t$3.50\t9:41:00 PST" +
+                                page + "\n");
         QProcess service;
         QVERIFY(startService(service, folder, {"--accounts", accounts, "--quoted"}));
         DocumentBrowser browser;
@@ -73,14 +84,30 @@ private slots:
             }
         };
         browser.Navigate(QStringLiteral("http://www.clickbank.com/login.htm"));
-        const int account = recorder.waitForUrl(QStringLiteral("clickbank.com/account/"), 20000);
+        const int account = recorder.waitForUrl(landing, 20000);
         service.kill();
         service.waitForFinished(5000);
         QVERIFY(account >= 0);
         const QString markup = recorder.completions[account].markup;
+        if (!page.isEmpty()) {
+            QVERIFY2(!markup.contains(QStringLiteral("tableColumnNumeric")), qPrintable(markup));
+            return;
+        }
         QVERIFY2(markup.contains(QStringLiteral("<td class=tableColumnNumeric>$2,000.10</td>")), qPrintable(markup));
         QVERIFY(markup.contains(QStringLiteral("<td align=right>$3.50</td>")));
         QVERIFY(markup.contains(QStringLiteral("<td>9:41:00 PST</td>")));
+    }
+
+    void unknownPageKindIsRefused()
+    {
+        QTemporaryDir folder;
+        const QString accounts = folder.filePath(QStringLiteral("accounts.txt"));
+        writeFile(accounts, "carol\tpw\t$1.00\t$1.00\t9:41:00 PST\t\t\tsideways\n");
+        QProcess service;
+        service.start(QStringLiteral(TALLIVOX_MARKETPLACE), {"--accounts", accounts});
+        QVERIFY(service.waitForFinished(20000));
+        QCOMPARE(service.exitCode(), 2);
+        QVERIFY(service.readAllStandardError().contains("unknown page kind: sideways"));
     }
 
     void theProgramAnswersAsTheMakersServers()
