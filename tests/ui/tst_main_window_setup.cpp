@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,6 +56,7 @@ private slots:
     void menuBarHoldsEveryEntryOfTheDesign();
     void totalsShowTheirTextsWhole_data();
     void totalsShowTheirTextsWhole();
+    void listShowsItsLongestCellWhole();
     void settingsShowAsTickMarksAndCaption_data();
     void settingsShowAsTickMarksAndCaption();
     void thirdColumnReadsHourlyRateWhateverTheListShows();
@@ -157,6 +159,22 @@ void MainWindowSetup::totalsShowTheirTextsWhole()
         const int centre = caption->mapTo(window.centralWidget(), caption->rect().center()).x();
         QVERIFY2(qAbs(centre - Twips(designCentre)) <= 1, qPrintable(QString::number(centre)));
     }
+}
+
+void MainWindowSetup::listShowsItsLongestCellWhole()
+{
+    MainWindowFixture f;
+    f.addAccount(QStringLiteral("One"));
+    frmMain& window = f.window();
+    window.Load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    SalesList* list = window.lstSales();
+    QCOMPARE(list->CellText(0, 3), QStringLiteral("Refresh Required..."));
+    const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    const int needed = list->fontMetrics().horizontalAdvance(list->CellText(0, 3)) + margins;
+    QVERIFY2(needed <= list->columnWidth(2),
+             qPrintable(QStringLiteral("%1 px in %2 px").arg(needed).arg(list->columnWidth(2))));
 }
 
 void MainWindowSetup::menuBarHoldsEveryEntryOfTheDesign()
