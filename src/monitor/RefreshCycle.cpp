@@ -285,6 +285,8 @@ void RefreshCycle::readRefusal()
         if (m_refusalBoxStep == step) {
             return;
         }
+        // The turn has ended: a user slow to close the box must not turn the refusal into "no answer".
+        m_clock.stopTurnTimer();
         AccountStatus refused;
         refused.kind = AccountStatus::Kind::Refused;
         refused.time = m_clock.now();

@@ -51,6 +51,7 @@ private slots:
     void turnThatNothingEndsEndsAtItsBoundAsNoAnswer_data();
     void turnThatNothingEndsEndsAtItsBoundAsNoAnswer();
     void turnBoundEndsWithTheCycle();
+    void refusalBoxLeftOpenPastTheBoundStaysARefusal();
     void everyEndedTurnIsAnnouncedWithItsAccountAndReading();
 };
 
@@ -351,6 +352,32 @@ void RefreshCycleTest::turnBoundEndsWithTheCycle()
     m.clock.advanceMinutes(10);
     QCOMPARE(m.cycle.status(only).kind, AccountStatus::Kind::Read);
     QCOMPARE(m.wbStats.navigations().size(), 1);
+}
+
+void RefreshCycleTest::refusalBoxLeftOpenPastTheBoundStaysARefusal()
+{
+    // A user who reads the box for ten minutes before closing it.
+    struct SlowReader final : Prompts {
+        ManualClock* clock = nullptr;
+        Answer showMessage(const Message&) override
+        {
+            clock->advanceSeconds(600);
+            return Answer::Ok;
+        }
+        QString askText(const Input&) override { return {}; }
+    } boxes;
+    MonitorFixture m(nullptr, &boxes);
+    boxes.clock = &m.clock;
+    const auto refused = AddAccount(m.project, QStringLiteral("refused"));
+    const auto next = AddAccount(m.project, QStringLiteral("next"));
+    m.cycle.StartRefresh();
+    FixtureDocument refusal = FixtureDocument::refusalPage();
+    m.wbStats.complete(refusal);
+
+    QCOMPARE(m.cycle.status(refused).kind, AccountStatus::Kind::Refused);
+    QCOMPARE(m.cycle.AccountPosition(), 2);
+    QCOMPARE(m.wbStats.navigations().size(), 2);
+    QCOMPARE(m.cycle.status(next).kind, AccountStatus::Kind::NotRead);
 }
 
 void RefreshCycleTest::everyEndedTurnIsAnnouncedWithItsAccountAndReading()
