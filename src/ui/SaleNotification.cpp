@@ -18,7 +18,9 @@ SaleNotification::SaleNotification(const TallivoxProject& project, const Refresh
       m_titleOf(std::move(titleOf)), m_iconOf(std::move(iconOf)), m_notifier(new FreedesktopNotifier(this))
 {
     connect(&cycle, &RefreshCycle::newSaleSeen, this, &SaleNotification::addSale);
-    connect(&cycle, &RefreshCycle::refreshEnded, this, &SaleNotification::showSales);
+    // Queued: the window renews its tray entry for the sale after the last account, which would take a balloon
+    // shown before it away at once.
+    connect(&cycle, &RefreshCycle::refreshEnded, this, &SaleNotification::showSales, Qt::QueuedConnection);
 }
 
 QString SaleNotification::Text(const std::vector<std::pair<QString, double>>& growths, double totalDaySales)

@@ -19,6 +19,7 @@ bool RecordingTrayIcon::removeEntry(Picture picture)
     }
     m_shown.reset();
     m_tip.clear();
+    m_balloon.clear();
     return true;
 }
 
@@ -27,6 +28,7 @@ bool RecordingTrayIcon::showMessage(const QString& title, const QString& text)
     if (!m_shown) {
         return false;
     }
-    m_messages << title + QStringLiteral(": ") + text;
+    m_balloon = title + QStringLiteral(": ") + text;
+    m_messages << m_balloon;
     return true;
 }

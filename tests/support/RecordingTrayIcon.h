@@ -32,8 +32,9 @@ public:
     // The entry the notification area shows now, if any.
     std::optional<Picture> shownPicture() const { return m_shown; }
     QString shownTip() const { return m_tip; }
-    // The balloons shown, as "title: text".
+    // The balloons shown, as "title: text", and the one still showing: taking the entry away takes its balloon.
     const QStringList& messages() const { return m_messages; }
+    QString balloon() const { return m_balloon; }
 
     // A release of the left or the right button over the entry.
     void release() { emit buttonReleased(); }
@@ -48,4 +49,5 @@ private:
     std::optional<Picture> m_shown;
     QString m_tip;
     QStringList m_messages;
+    QString m_balloon;
 };

@@ -1,6 +1,7 @@
 // The pop-up on a new sale, through a notification service of the test's own on a private session bus, and through
 // the tray entry's balloon where no service answers.
 
+#include "EventBarrier.h"
 #include "MainWindowFixture.h"
 
 #include "ui/FreedesktopNotifier.h"
@@ -221,6 +222,7 @@ void DesktopNotifications::noPopUpWhenSwitchedOffNothingGrewOrTheWindowIsActive(
     QCOMPARE(window.menus().mnuShowNotifications->isChecked(), switchedOn);
 
     RefreshWithSales(f, alphaPeriod, QStringLiteral("$10.00"));
+    QVERIFY(PostedWorkDone());
     QVERIFY(RoundTripToTheService());
     QVERIFY(m_service.shown.isEmpty());
     QVERIFY(f.tray.messages().isEmpty());
@@ -251,9 +253,10 @@ void DesktopNotifications::withoutTheServiceTheTrayEntrysBalloonShowsIt()
     RefreshWithSales(f, QStringLiteral("$125.00"), QStringLiteral("$13.00"));
     QVERIFY(answered.wait(kAnswerWaitMs));
     QCOMPARE(answered.first().first().toBool(), false);
-    QCOMPARE(f.tray.messages(), trayAvailable
-                                    ? QStringList{"Acme Sales: +$12.50 on Alpha, +$3.00 on Beta. Today: $253.00"}
-                                    : QStringList());
+    const QString balloon = QStringLiteral("Acme Sales: +$12.50 on Alpha, +$3.00 on Beta. Today: $253.00");
+    QCOMPARE(f.tray.messages(), trayAvailable ? QStringList{balloon} : QStringList());
+    // Still showing once the refresh has renewed the entry for the sale.
+    QCOMPARE(f.tray.balloon(), trayAvailable ? balloon : QString());
 }
 
 QTEST_MAIN(DesktopNotifications)

@@ -62,6 +62,7 @@ private slots:
     void saleWhileHiddenSwapsInTheSalesIconUnderTheProductName();
     void restoreAfterTheSwapGivesTheNormalIconBack();
     void saleWhileShownChangesNoIcon();
+    void saleInTheTrayWithoutANotificationServiceShowsABalloon();
     void withoutATrayMinimisingKeepsATaskBarWindowThatShowsTheSale();
     void desktopTrayRestoresOnLeftOrRightReleaseOnly_data();
     void desktopTrayRestoresOnLeftOrRightReleaseOnly();
@@ -195,6 +196,25 @@ void TrayIconTest::restoreAfterTheSwapGivesTheNormalIconBack()
     window.showMinimized();
     QCOMPARE(f.tray.calls().size(), 1);
     QCOMPARE(f.tray.calls().first().picture, Picture::Normal);
+}
+
+void TrayIconTest::saleInTheTrayWithoutANotificationServiceShowsABalloon()
+{
+    // The tests' session bus goes nowhere: the pop-up falls back to the entry's balloon at once.
+    MainWindowFixture f;
+    f.brand.setProgramName(QStringLiteral("Acme Sales"));
+    f.addAccount(QStringLiteral("One"), 100, 0, 100);
+    frmMain& window = f.window();
+    window.Load();
+    ShowAndMinimise(window);
+    QTRY_VERIFY(!window.isVisible());
+    f.completeAccountPage(QStringLiteral("$150.00"), QStringLiteral("$50.00"), QStringLiteral("9:00"));
+    QVERIFY(PostedWorkDone());
+    QCOMPARE(f.tray.messages(), QStringList{"Acme Sales: +$50.00 on One. Today: $50.00"});
+    // The tray step renews the entry for the sale after the last account: the balloon must come after it, since
+    // taking the entry away takes its balloon too.
+    QCOMPARE(f.tray.balloon(), f.tray.messages().first());
+    QCOMPARE(f.tray.shownPicture(), Picture::Sales);
 }
 
 void TrayIconTest::saleWhileShownChangesNoIcon()
