@@ -161,6 +161,9 @@ int modMain::Main(int argc, char* argv[])
             print(stderr, QStringLiteral("tallivox: the demo cannot start: %1\n").arg(error));
             return 1;
         }
+        // The engine's arguments went into the application's before the demo's marketplace had its ports: without
+        // these the account viewer would look the marketplace's host up in the world outside.
+        SetLateWebEngineArguments(WebEngineArguments(ConnectionSettings::connectTo(), RunningAsRoot()));
     }
 
     // Declared before the project, which uses it until its last save.

@@ -45,3 +45,13 @@ QStringList WebEngineArguments(const QList<ConnectTo>& mappings, bool runningAsR
     }
     return arguments;
 }
+
+void SetLateWebEngineArguments(const QStringList& arguments)
+{
+    // The engine splits the variable at spaces outside double quotes; a host rule holds spaces.
+    QStringList quoted;
+    for (const QString& argument : arguments) {
+        quoted << QLatin1Char('"') + argument + QLatin1Char('"');
+    }
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", quoted.join(QLatin1Char(' ')).toLocal8Bit());
+}
