@@ -50,24 +50,21 @@ std::shared_ptr<CBAccount> RefreshCycle::currentAccount() const
 
 AccountStatus RefreshCycle::status(const std::shared_ptr<CBAccount>& account) const
 {
-    for (const auto& [held, status] : m_statuses) {
-        if (held.lock() == account) {
-            return status;
-        }
+    const auto held = m_statuses.find(account.get());
+    if (held == m_statuses.end() || held->second.first.lock() != account) {
+        return {};
     }
-    return {};
+    return held->second.second;
 }
 
 void RefreshCycle::setStatus(const std::shared_ptr<CBAccount>& account, AccountStatus status)
 {
-    std::erase_if(m_statuses, [](const auto& entry) { return entry.first.expired(); });
-    const auto held = std::find_if(m_statuses.begin(), m_statuses.end(),
-                                   [&account](const auto& entry) { return entry.first.lock() == account; });
-    if (held != m_statuses.end()) {
-        held->second = status;
-    } else {
-        m_statuses.emplace_back(account, status);
+    if (m_statuses.size() >= m_statusSweepAt) {
+        std::erase_if(m_statuses, [](const auto& entry) { return entry.second.first.expired(); });
+        m_statusSweepAt = std::max<std::size_t>(64, m_statuses.size() * 2);
     }
+    // A freed account's entry at the same address is replaced whole.
+    m_statuses[account.get()] = {account, status};
     emit accountStatusChanged(account, status);
 }
 
@@ -315,6 +312,7 @@ void RefreshCycle::readRefusal()
 void RefreshCycle::readAccountPage(const QString& markup)
 {
     const quint64 step = m_step;
+    const int position = m_accountPosition;
     m_mailPending = false;
 
     const AccountPageFigures figures = readAccountPageFigures(markup);
@@ -360,7 +358,7 @@ void RefreshCycle::readAccountPage(const QString& markup)
         return;
     }
     advanceToNextAccount();
-    emit salesDisplayUpdateDue();
+    emit salesDisplayUpdateDue(position);
 }
 
 void RefreshCycle::fillInSignInForm(HtmlDocument& document)

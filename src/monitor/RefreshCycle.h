@@ -10,8 +10,8 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
-#include <vector>
 
 class Browser;
 class CBAccount;
@@ -70,8 +70,8 @@ signals:
     void titleChanged(const QString& title);
     // A refresh starts, or a minute passed without one: the window rotates its banner.
     void bannerRotationDue();
-    // An account page was read: the window redraws the sales list and the totals.
-    void salesDisplayUpdateDue();
+    // The page of the account at `accountPosition` was read: the window redraws its row and the totals.
+    void salesDisplayUpdateDue(int accountPosition);
     // An account shows a new sale and the sound is switched on.
     void saleSoundDue();
     // An account's pay-period sales grew by `growth` (the whole account's figure, before the user's share).
@@ -135,8 +135,12 @@ private:
     // The refresh has read every account it could and waits for the keychain's answer.
     bool m_awaitingPasswords = false;
     bool m_keychainAsked = false;
-    // By account object, not position: a removal shifts the positions, never an account's status.
-    std::vector<std::pair<std::weak_ptr<CBAccount>, AccountStatus>> m_statuses;
+    // By account object, not position: a removal shifts the positions, never an account's status. The window asks for
+    // every row's status, so the lookup is by address; the weak pointer tells a live account from a freed one whose
+    // address a new account took.
+    std::unordered_map<const CBAccount*, std::pair<std::weak_ptr<CBAccount>, AccountStatus>> m_statuses;
+    // The size after which freed accounts' entries are swept out: doubling keeps the sweeps' cost constant per entry.
+    std::size_t m_statusSweepAt = 64;
     bool m_stopped = false;
 
     // Counts every move of the cycle (a new account, a new refresh). A message box runs a nested event loop in which a

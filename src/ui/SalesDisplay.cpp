@@ -22,8 +22,12 @@ QString HourlyText(double amount, int serviceHour)
 void SalesDisplay::Populate(const CBAccounts& accounts)
 {
     m_list.RemoveAllRows();
+    m_rowsHour.reset();
+    m_current.clear();
+    m_positions.clear();
     for (int position = 1; position <= accounts.Count(); ++position) {
         const auto account = accounts.Items(position);
+        m_positions.insert(account.get(), position);
         m_list.AddRow({account->AccountNick(), DoubleToText(account->LastDaySales()), QStringLiteral("...Loading..."),
                        DoubleToText(account->LastPeriodSales())},
                       position);
@@ -35,16 +39,40 @@ void SalesDisplay::UpdateRows(const CBAccounts& accounts, int serviceHour)
     // A row names its account by position, not by nickname, so that two accounts of one nickname each keep their
     // own figures.
     for (int row = 0; row < m_list.RowCount(); ++row) {
-        const auto account = accounts.Items(m_list.RowData(row));
-        if (!account) {
-            continue;
+        if (const auto account = accounts.Items(m_list.RowData(row))) {
+            showRowAmounts(*account, row, serviceHour);
         }
-        const double share = account->AccountPercentage() / 100.0;
-        const double today = account->LastDaySales() * share;
-        m_list.SetCellText(row, 2, MoneyText(today));
-        m_list.SetCellText(row, 4, MoneyText(account->LastPeriodSales() * share));
-        m_list.SetCellText(row, 3, HourlyText(today, serviceHour));
     }
+    m_rowsHour = serviceHour;
+}
+
+void SalesDisplay::UpdateRow(const CBAccounts& accounts, int position, int serviceHour)
+{
+    const int row = rowOf(accounts, position);
+    if (row < 0 || m_rowsHour != serviceHour) {
+        UpdateRows(accounts, serviceHour);
+        return;
+    }
+    showRowAmounts(*accounts.Items(position), row, serviceHour);
+}
+
+int SalesDisplay::rowOf(const CBAccounts& accounts, int position) const
+{
+    // Populate adds the rows in the accounts' order.
+    const int row = position - 1;
+    if (row < 0 || row >= m_list.RowCount() || m_list.RowData(row) != position || !accounts.Items(position)) {
+        return -1;
+    }
+    return row;
+}
+
+void SalesDisplay::showRowAmounts(const CBAccount& account, int row, int serviceHour)
+{
+    const double share = account.AccountPercentage() / 100.0;
+    const double today = account.LastDaySales() * share;
+    m_list.SetCellText(row, 2, MoneyText(today));
+    m_list.SetCellText(row, 4, MoneyText(account.LastPeriodSales() * share));
+    m_list.SetCellText(row, 3, HourlyText(today, serviceHour));
 }
 
 void SalesDisplay::UpdateTotals(double totalDaySales, double totalPeriodSales)
@@ -68,31 +96,60 @@ void SalesDisplay::UpdateAccountCount()
 void SalesDisplay::UpdateStatuses(const CBAccounts& accounts, const StatusOf& statusOf)
 {
     for (int row = 0; row < m_list.RowCount(); ++row) {
-        const AccountStatus status = statusOf(accounts.Items(m_list.RowData(row)));
-        const QString tip = status.describe();
-        // Every row is shown again after each account, and the style decodes its picture at every call: a row whose
-        // status reads the same (each kind reads differently) keeps the picture it has.
-        if (m_list.RowTip(row) == tip && !m_list.RowIcon(row).isNull()) {
-            continue;
-        }
-        m_list.SetRowStatus(row, AccountStatusIcon(status.kind), tip);
+        showRowStatus(row, statusOf(accounts.Items(m_list.RowData(row))));
     }
-    int notCurrent = 0;
+    m_current.assign(accounts.Count(), false);
+    m_notCurrent = 0;
     for (int position = 1; position <= accounts.Count(); ++position) {
-        if (!statusOf(accounts.Items(position)).current()) {
-            ++notCurrent;
+        m_current[position - 1] = statusOf(accounts.Items(position)).current();
+        if (!m_current[position - 1]) {
+            ++m_notCurrent;
         }
     }
+    showNotCurrentTip(accounts.Count());
+}
+
+void SalesDisplay::UpdateStatus(const CBAccounts& accounts, const std::shared_ptr<CBAccount>& account,
+                                const StatusOf& statusOf)
+{
+    const int position = m_positions.value(account.get());
+    const int row = rowOf(accounts, position);
+    if (row < 0 || accounts.Items(position) != account || m_current.size() != std::size_t(accounts.Count())) {
+        UpdateStatuses(accounts, statusOf);
+        return;
+    }
+    const AccountStatus status = statusOf(account);
+    showRowStatus(row, status);
+    if (m_current[position - 1] != status.current()) {
+        m_current[position - 1] = status.current();
+        m_notCurrent += status.current() ? -1 : 1;
+    }
+    showNotCurrentTip(accounts.Count());
+}
+
+void SalesDisplay::showRowStatus(int row, const AccountStatus& status)
+{
+    const QString tip = status.describe();
+    // The style decodes a picture at every call: a row whose status reads the same (each kind reads differently)
+    // keeps the picture it has.
+    if (m_list.RowTip(row) == tip && !m_list.RowIcon(row).isNull()) {
+        return;
+    }
+    m_list.SetRowStatus(row, AccountStatusIcon(status.kind), tip);
+}
+
+void SalesDisplay::showNotCurrentTip(int accounts)
+{
     QString tip;
-    if (accounts.Count() > 0 && notCurrent == 0) {
+    if (accounts > 0 && m_notCurrent == 0) {
         tip = QStringLiteral("Every account is current");
-    } else if (notCurrent > 0) {
+    } else if (m_notCurrent > 0) {
         tip = QStringLiteral("%1 of %2 %3 not current")
-                  .arg(notCurrent)
-                  .arg(accounts.Count())
-                  .arg(accounts.Count() == 1 ? QStringLiteral("account is")
-                       : notCurrent == 1     ? QStringLiteral("accounts is")
-                                             : QStringLiteral("accounts are"));
+                  .arg(m_notCurrent)
+                  .arg(accounts)
+                  .arg(accounts == 1       ? QStringLiteral("account is")
+                       : m_notCurrent == 1 ? QStringLiteral("accounts is")
+                                           : QStringLiteral("accounts are"));
     }
     m_totals.setToolTip(tip);
 }

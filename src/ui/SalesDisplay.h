@@ -2,8 +2,12 @@
 
 #include "monitor/AccountStatus.h"
 
+#include <QHash>
+
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class CBAccount;
 class CBAccounts;
@@ -21,14 +25,32 @@ public:
     void Populate(const CBAccounts& accounts);
     // Each row's three amounts, from the account at the position the row carries.
     void UpdateRows(const CBAccounts& accounts, int serviceHour);
+    // After one account's page: its row's amounts, or every row's when the service hour is not the one they show.
+    void UpdateRow(const CBAccounts& accounts, int position, int serviceHour);
     void UpdateTotals(double totalDaySales, double totalPeriodSales);
     void UpdateHourlyTotal(double totalDaySales, int serviceHour);
     void UpdateAccountCount();
     // Each row's status picture and tip, and the strip's tip that counts the accounts not current.
     using StatusOf = std::function<AccountStatus(const std::shared_ptr<CBAccount>& account)>;
     void UpdateStatuses(const CBAccounts& accounts, const StatusOf& statusOf);
+    // One account's new status: its row and the strip's tip, or every row when the account has no row of its own.
+    void UpdateStatus(const CBAccounts& accounts, const std::shared_ptr<CBAccount>& account, const StatusOf& statusOf);
 
 private:
+    void showRowAmounts(const CBAccount& account, int row, int serviceHour);
+    void showRowStatus(int row, const AccountStatus& status);
+    void showNotCurrentTip(int accounts);
+    // The row of the account at `position`, -1 when the list has none for it.
+    int rowOf(const CBAccounts& accounts, int position) const;
+
     SalesList& m_list;
     TotalsStrip& m_totals;
+    // The service hour the rows' hourly amounts were drawn with; none before the first drawing.
+    std::optional<int> m_rowsHour;
+    // Whether the account at each position (from 1, at index position - 1) is current, as last shown, and how many are
+    // not: one account's new status moves the count without asking for every other account's.
+    std::vector<bool> m_current;
+    int m_notCurrent = 0;
+    // Each account's position by address, as Populate left it; checked against the list before use.
+    QHash<const CBAccount*, int> m_positions;
 };

@@ -93,7 +93,7 @@ frmMain::frmMain(TallivoxProject& project, const RURedizizEdizire& brand, Prompt
 
     m_cycle = new RefreshCycle(m_project, m_brand, m_wbStats, m_clock, m_prompts, this);
     connect(m_cycle, &RefreshCycle::titleChanged, this, &QWidget::setWindowTitle);
-    connect(m_cycle, &RefreshCycle::salesDisplayUpdateDue, this, &frmMain::UpdateSalesDisplay);
+    connect(m_cycle, &RefreshCycle::salesDisplayUpdateDue, this, &frmMain::showAccountRead);
     connect(m_cycle, &RefreshCycle::bannerRotationDue, this, &frmMain::RotateBanner);
     m_update = new UpdateCheck(m_project, m_prompts, wbUpdate, clock, QLatin1String(kMakerUpdateHost), this);
     connect(m_update, &UpdateCheck::updateAccepted, this, &frmMain::onUpdateAccepted);
@@ -102,7 +102,7 @@ frmMain::frmMain(TallivoxProject& project, const RURedizizEdizire& brand, Prompt
     accountCommands->attach(m_menus);
     connect(accountCommands, &AccountCommands::accountsChanged, this, &frmMain::PopulateAccounts);
     connect(m_cycle, &RefreshCycle::keychainWaitChanged, this, &frmMain::showKeychainWait);
-    connect(m_cycle, &RefreshCycle::accountStatusChanged, this, &frmMain::showStatuses);
+    connect(m_cycle, &RefreshCycle::accountStatusChanged, this, &frmMain::showStatus);
     new SaleNotification(
         m_project, *m_cycle, *m_tray, *this, [this] { return m_brand.ProgramName(); },
         [this] { return m_picNorm.pixmap(64).toImage(); }, this);
@@ -345,19 +345,36 @@ void frmMain::PopulateAccounts()
 
 void frmMain::UpdateSalesDisplay()
 {
-    const int hour = m_cycle->ServiceHour();
-    m_display->UpdateRows(m_project.Accounts(), hour);
+    m_display->UpdateRows(m_project.Accounts(), m_cycle->ServiceHour());
+    showTotals();
+    showStatuses();
+}
+
+void frmMain::showAccountRead(int position)
+{
+    // The account's status came before its page's end, so only its row and the totals are behind.
+    m_display->UpdateRow(m_project.Accounts(), position, m_cycle->ServiceHour());
+    showTotals();
+}
+
+void frmMain::showTotals()
+{
     m_display->UpdateTotals(m_cycle->TotalDaySales(), m_cycle->TotalPeriodSales());
     runTrayStep();
-    m_display->UpdateHourlyTotal(m_cycle->TotalDaySales(), hour);
+    m_display->UpdateHourlyTotal(m_cycle->TotalDaySales(), m_cycle->ServiceHour());
     m_display->UpdateAccountCount();
-    showStatuses();
 }
 
 void frmMain::showStatuses()
 {
     m_display->UpdateStatuses(m_project.Accounts(),
                               [this](const std::shared_ptr<CBAccount>& account) { return m_cycle->status(account); });
+}
+
+void frmMain::showStatus(const std::shared_ptr<CBAccount>& account)
+{
+    m_display->UpdateStatus(m_project.Accounts(), account,
+                            [this](const std::shared_ptr<CBAccount>& held) { return m_cycle->status(held); });
 }
 
 void frmMain::showIntervalCaption()

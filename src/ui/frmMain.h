@@ -49,6 +49,8 @@ public:
     void PopulateAccounts();
     // Writes the current figures into the rows and the totals strip.
     void UpdateSalesDisplay();
+    // After the page of the account at `position`: its row, unless the service hour changed, and the totals.
+    void showAccountRead(int position);
 
     // Where "Start With The Desktop" keeps its entry; without one the entry stays unticked and does nothing.
     void setAutostart(Autostart* autostart);
@@ -125,6 +127,10 @@ private:
     void showKeychainWait(const QStringList& nicks);
     // Each account's status in its row, and the count of those not current in the totals strip's tip.
     void showStatuses();
+    // One account's new status in its row, and the strip's tip.
+    void showStatus(const std::shared_ptr<CBAccount>& account);
+    // The totals strip and the notification area, after the rows.
+    void showTotals();
 
     void hideIntoTray();
     void restoreFromTray();

@@ -74,6 +74,7 @@ private slots:
     void accountsOfOneNicknameEachKeepTheirFigures();
     void barInANicknameStaysInTheFirstColumn();
     void rowsCarryTheirAccountsPositions();
+    void anAccountsPageRedrawsItsRowOrEveryRowOnANewHour();
     void columnsKeepTheirProportions();
     void rowsShowTheirStatusAndTheStripCountsThoseNotCurrent_data();
     void rowsShowTheirStatusAndTheStripCountsThoseNotCurrent();
@@ -221,6 +222,23 @@ void SalesDisplayTest::rowsCarryTheirAccountsPositions()
     QCOMPARE(d.list.RowData(1), 2);
 }
 
+void SalesDisplayTest::anAccountsPageRedrawsItsRowOrEveryRowOnANewHour()
+{
+    CBAccounts accounts = MakeAccounts({{"A", 100, 30, 300}, {"B", 100, 60, 600}});
+    Screen d;
+    d.populateAndUpdate(accounts, 3);
+    accounts.Items(2)->setLastDaySales(90);
+    d.display.UpdateRow(accounts, 2, 3);
+    QCOMPARE(d.row(0), (QStringList{"A", "$30.00", "$10.00", "$300.00"}));
+    QCOMPARE(d.row(1), (QStringList{"B", "$90.00", "$30.00", "$600.00"}));
+
+    // The page told a new hour: every row's hourly amount follows it.
+    accounts.Items(1)->setLastDaySales(60);
+    d.display.UpdateRow(accounts, 1, 6);
+    QCOMPARE(d.row(0), (QStringList{"A", "$60.00", "$10.00", "$300.00"}));
+    QCOMPARE(d.row(1), (QStringList{"B", "$90.00", "$15.00", "$600.00"}));
+}
+
 void SalesDisplayTest::columnsKeepTheirProportions()
 {
     Screen d;
@@ -284,6 +302,21 @@ void SalesDisplayTest::rowsShowTheirStatusAndTheStripCountsThoseNotCurrent()
         QCOMPARE(screen.list.CellText(row, 1), figures[row].nick);
     }
     QCOMPARE(screen.totals.toolTip(), stripTip);
+
+    // One account's status at a time, as the refresh reports them: the row and the strip read as if every row had
+    // been shown again.
+    const auto statusOf = [&statuses](const std::shared_ptr<CBAccount>& account) { return statuses.at(account); };
+    for (int step = 0; step < 2 * kinds.size(); ++step) {
+        const std::shared_ptr<CBAccount> account = accounts.Items(step % kinds.size() + 1);
+        AccountStatus& status = statuses[account];
+        status.kind = status.current() ? AccountStatus::Kind::NoAnswer : AccountStatus::Kind::Read;
+        screen.display.UpdateStatus(accounts, account, statusOf);
+        Screen whole;
+        whole.populateAndUpdate(accounts, 0);
+        whole.display.UpdateStatuses(accounts, statusOf);
+        QCOMPARE(screen.list.RowTip(step % kinds.size()), status.describe());
+        QCOMPARE(screen.totals.toolTip(), whole.totals.toolTip());
+    }
     // Each kind has a picture of its own.
     for (int i = 0; i < kinds.size(); ++i) {
         for (int j = i + 1; j < kinds.size(); ++j) {
