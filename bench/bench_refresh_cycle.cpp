@@ -12,6 +12,8 @@
 //   bench_refresh_cycle [--accounts N] [--rounds R]
 
 #include "brand/RURedizizEdizire.h"
+#include "history/SalesHistory.h"
+#include "history/SalesReading.h"
 #include "model/CBAccount.h"
 #include "model/CBAccounts.h"
 #include "model/TallivoxProject.h"
@@ -150,6 +152,43 @@ int runCycles(int accounts, int refreshes)
     return allRead ? 0 : 1;
 }
 
+// Child: what the sales history's record costs a reading, in microseconds, as the program records after each account
+// page: of an account the history has not seen, of changed figures, and of figures that repeat the last reading.
+int runHistory(int accounts, int refreshes)
+{
+    QTemporaryDir folder;
+    SalesHistory history(folder.filePath(QStringLiteral("history.sqlite")));
+    if (!history.open()) {
+        return 1;
+    }
+    std::vector<std::shared_ptr<CBAccount>> held;
+    for (int i = 0; i < accounts; ++i) {
+        auto account = std::make_shared<CBAccount>();
+        account->setAccountNick(nickOf(i));
+        account->setAccountPercentage(100);
+        held.push_back(account);
+    }
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    QElapsedTimer timer;
+    qint64 firstNs = 0, changedNs = 0, repeatNs = 0;
+    for (int refresh = 0; refresh < refreshes; ++refresh) {
+        for (int i = 0; i < accounts; ++i) {
+            held[i]->setLastPeriodSales(payPeriodOf(i) + refresh);
+            const SalesReading reading = SalesReading::of(*held[i], 1, start.addSecs(60 * refresh));
+            timer.start();
+            history.record(reading);
+            (refresh == 0 ? firstNs : changedNs) += timer.nsecsElapsed();
+            timer.start();
+            history.record(reading);
+            repeatNs += timer.nsecsElapsed();
+        }
+    }
+    const auto us = [](qint64 ns, int readings) { return readings > 0 ? ns / 1000 / readings : 0; };
+    std::printf("record_new_us=%lld record_changed_us=%lld record_repeat_us=%lld\n", us(firstNs, accounts),
+                us(changedNs, accounts * (refreshes - 1)), us(repeatNs, accounts * refreshes));
+    return 0;
+}
+
 // Child: the longest the event loop waits while the browser loads a page at the size cap and the reader reads its
 // body markup as the refresh does; beside it, what parsing and writing that markup on this thread would hold it.
 int runStall()
@@ -188,6 +227,9 @@ int runChildMode(const QString& mode, int accounts, int refreshes)
 {
     if (mode == QLatin1String("stall")) {
         return runStall();
+    }
+    if (mode == QLatin1String("history")) {
+        return runHistory(accounts, refreshes);
     }
     return runCycles(accounts, refreshes);
 }
@@ -319,6 +361,24 @@ bool timeRun(RequestLog& log, const QString& program, const QStringList& argumen
     return true;
 }
 
+// The history's record per reading, in a child of its own as the program records: new, changed, repeated figures.
+bool timeHistory(const QStringList& childAccounts, int refreshes, double* newUs, double* changedUs, double* repeatUs)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                QStringList{"--mode", "history", "--refreshes", QString::number(std::max(2, refreshes))} +
+                    childAccounts);
+    if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+        return false;
+    }
+    const QByteArray output = child.readAllStandardOutput();
+    *newUs = field(output, QStringLiteral("record_new_us")).toDouble();
+    *changedUs = field(output, QStringLiteral("record_changed_us")).toDouble();
+    *repeatUs = field(output, QStringLiteral("record_repeat_us")).toDouble();
+    return true;
+}
+
 // Launch to shown of a bare Qt Widgets window.
 bool timeBareWindow(const QString& home, double* shownMs)
 {
@@ -383,7 +443,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     QCommandLineParser parser;
-    const QCommandLineOption modeOption("mode", "cycle or stall (child runs).", "MODE");
+    const QCommandLineOption modeOption("mode", "cycle, stall or history (child runs).", "MODE");
     const QCommandLineOption accountsOption("accounts", "Accounts to read.", "N", "100");
     const QCommandLineOption roundsOption("rounds", "Runs of each side; best and median are printed.", "R", "5");
     const QCommandLineOption refreshesOption("refreshes", "Refresh cycles of the in-process child.", "K", "10");
@@ -447,6 +507,7 @@ int main(int argc, char* argv[])
     const QByteArray loadBefore = loadAverage();
     Spread floorWhole, floorPerAccount, floorPeak, browserPerAccount, cyclePerAccount, cyclePeak, rssFirst, rssLast;
     Spread programToFirst, programWhole, programPerAccount, programPeak, bareShown, stall, inlineParse;
+    Spread recordNew, recordChanged, recordRepeat;
     const int rounds = std::max(1, parser.value(roundsOption).toInt());
     bool ok = true;
     for (int round = 0; ok && round < rounds; ++round) {
@@ -454,6 +515,7 @@ int main(int argc, char* argv[])
         double shown = 0;
         double stallMs = 0;
         double inlineMs = 0;
+        double newUs = 0, changedUs = 0, repeatUs = 0;
         ok = timeRun(log, bin + "bench_sign_in", QStringList{"--mode", "curl"} + childAccounts + connection, home,
                      accounts, false, &floor) &&
              timeRun(log, bin + "bench_sign_in", QStringList{"--mode", "browser"} + childAccounts + connection, home,
@@ -465,7 +527,8 @@ int main(int argc, char* argv[])
              writeProjectFile(data, accounts) &&
              timeRun(log, bin + "tallivox", QStringList{"--data-dir", data} + connection, home, accounts, true,
                      &program) &&
-             timeBareWindow(home, &shown) && timeStall(connection, &stallMs, &inlineMs);
+             timeBareWindow(home, &shown) && timeStall(connection, &stallMs, &inlineMs) &&
+             timeHistory(childAccounts, refreshes, &newUs, &changedUs, &repeatUs);
         floorWhole.values << floor.wholeMs;
         floorPerAccount.values << floor.perAccountMs;
         floorPeak.values << floor.peakKb;
@@ -481,6 +544,9 @@ int main(int argc, char* argv[])
         bareShown.values << shown;
         stall.values << stallMs;
         inlineParse.values << inlineMs;
+        recordNew.values << newUs;
+        recordChanged.values << changedUs;
+        recordRepeat.values << repeatUs;
     }
     service.kill();
     service.waitForFinished(5000);
@@ -510,6 +576,12 @@ int main(int argc, char* argv[])
                 rssLast.best() / 1024, rssLast.median() / 1024);
     printRow("longest event-loop stall loading an 8 MB page", stall, "ms");
     printRow("the same page parsed and written on the UI thread", inlineParse, "ms");
+    printRow("history record: a new account's reading", recordNew, "us");
+    printRow("history record: a changed reading", recordChanged, "us");
+    printRow("history record: a repeated reading (not stored)", recordRepeat, "us");
+    std::printf("  %-52s %9.1f %9.1f %%\n", "changed reading's record / program per account",
+                100 * recordChanged.best() / 1000 / programPerAccount.best(),
+                100 * recordChanged.median() / 1000 / programPerAccount.median());
     std::printf("goals\n");
     printRatio("per account: refresh cycle / floor", cyclePerAccount, floorPerAccount, "(at most 1.2)");
     printRatio("per account: program / floor", programPerAccount, floorPerAccount, "(at most 1.2)");
