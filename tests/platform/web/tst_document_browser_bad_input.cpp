@@ -101,10 +101,12 @@ private slots:
             CompletionRecorder recorder(*browser);
             browser->Navigate(QStringLiteral("https://www.clickbank.com/huge.htm"));
             QTest::qWait(20 * i);
+            // The page may end at its size cap within the wait: what came before the browser went is its own.
+            const qsizetype before = recorder.completions.size();
             browser.reset();
             // Whatever the load had posted before the browser went is delivered, or dropped, by now.
             QVERIFY(PostedWorkDone());
-            QVERIFY(recorder.completions.isEmpty());
+            QCOMPARE(recorder.completions.size(), before);
         }
     }
 
