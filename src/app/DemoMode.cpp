@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QTimeZone>
 
@@ -48,6 +50,34 @@ constexpr std::array<SampleAccount, 3> kSampleAccounts = {{
     {"Recipe Club", "recipeclub", "basil-2095", "basil-2096", 100, "$642.15", "$19.95", 642.15},
 }};
 const QString kNotifyAddress = QStringLiteral("you@example.com");
+
+// An amount as the marketplace's pages write it: "$1,284.50".
+QString dollars(double amount)
+{
+    return QLatin1Char('$') + QLocale(QLocale::English, QLocale::UnitedStates).toString(amount, 'f', 2);
+}
+
+struct SavedFigures {
+    double payPeriod = 0;
+    double today = 0;
+};
+
+// The figures the demo's project saw last, by login; none before the first run or from a file that cannot be read.
+QHash<QString, SavedFigures> savedFigures(const QString& projectFile)
+{
+    QHash<QString, SavedFigures> figures;
+    TallivoxProject project;
+    if (!QFileInfo(projectFile).isFile() || !project.LoadFromXML(projectFile)) {
+        return figures;
+    }
+    for (int position = 1; position <= project.Accounts().Count(); ++position) {
+        const std::shared_ptr<CBAccount> account = project.Accounts().Items(position);
+        if (account->LastPeriodSales() > 0) {
+            figures.insert(account->AccountLogin(), {account->LastPeriodSales(), account->LastDaySales()});
+        }
+    }
+    return figures;
+}
 
 QString marketplaceClock()
 {
@@ -110,13 +140,18 @@ bool DemoMode::start(QString* error)
     }
     // The passwords go over the pipe, never into a file; an empty line ends the list.
     const QString clock = marketplaceClock();
+    const QHash<QString, SavedFigures> saved = savedFigures(m_folder + QStringLiteral("accts.dat"));
     QByteArray accounts;
     for (const SampleAccount& sample : kSampleAccounts) {
         const bool forgive = qstrcmp(sample.password, sample.storedPassword) != 0;
+        // The marketplace goes on from where the last run left the account: started afresh at the sample's
+        // figures, its pay period would fall, and the history would count a new one at every start.
+        const auto figures = saved.constFind(QLatin1String(sample.login));
+        const bool goOn = figures != saved.cend();
         accounts += QStringList{QLatin1String(sample.login),
                                 QLatin1String(sample.password),
-                                QLatin1String(sample.payPeriod),
-                                QLatin1String(sample.today),
+                                goOn ? dollars(figures->payPeriod) : QString::fromLatin1(sample.payPeriod),
+                                goOn ? dollars(figures->today) : QString::fromLatin1(sample.today),
                                 clock,
                                 forgive ? QStringLiteral("forgive") : QString()}
                         .join(QLatin1Char('\t'))

@@ -88,6 +88,46 @@ private slots:
         QVERIFY(filesUnder(program.dataDir()).isEmpty());
     }
 
+    // The demo's marketplace goes on from the figures the last run saved. Started afresh at its sample figures, its
+    // pay periods would fall below what the project saw, and the history would count a new pay period at every start.
+    void aRestartGoesOnFromTheSavedFigures()
+    {
+        const QByteArray thirdSignIn = "marketplace: refused recipeclub";
+        ProgramProcess first;
+        first.addArguments({QStringLiteral("--demo")});
+        first.environment().insert(QStringLiteral("TALLIVOX_MARKETPLACE_TRACE"), QStringLiteral("1"));
+        QVERIFY(first.start());
+        QVERIFY2(first.waitUntilReady(40000), first.standardError().constData());
+        QVERIFY2(first.waitFor([&] { return first.standardError().contains(thirdSignIn); }, 30000),
+                 first.standardError().constData());
+        QCOMPARE(first.stopWith(SIGTERM, 60000), 0);
+
+        // As if the first run had seen sales come in: the marketplace must not start below these.
+        const QString projectFile = first.dataFile(QStringLiteral("accts.dat"));
+        TallivoxProject grown;
+        QVERIFY(grown.LoadFromXML(projectFile));
+        grown.Accounts().Items(1)->setLastPeriodSales(2000.25);
+        grown.Accounts().Items(1)->setLastDaySales(80.10);
+        QVERIFY(grown.SaveToXML(projectFile));
+        const QStringList mails = emlFiles(first.dataDir());
+
+        ProgramProcess second;
+        second.runBeside(first);
+        second.addArguments({QStringLiteral("--demo")});
+        second.environment().insert(QStringLiteral("TALLIVOX_MARKETPLACE_TRACE"), QStringLiteral("1"));
+        QVERIFY(second.start());
+        QVERIFY2(second.waitUntilReady(40000), second.standardError().constData());
+        QVERIFY2(second.waitFor([&] { return second.standardError().contains(thirdSignIn); }, 30000),
+                 second.standardError().constData());
+        QCOMPARE(second.stopWith(SIGTERM, 60000), 0);
+
+        TallivoxProject saved;
+        QVERIFY(saved.LoadFromXML(projectFile));
+        QCOMPARE(saved.Accounts().Items(1)->LastPeriodSales(), 2000.25);
+        QCOMPARE(saved.Accounts().Items(1)->LastDaySales(), 80.10);
+        QCOMPARE(emlFiles(second.dataDir()), mails);
+    }
+
     void theDemoKeepsToTheGivenDataFolder()
     {
         ProgramProcess program;
