@@ -2,7 +2,10 @@
 
 #include "platform/ConnectionSettings.h"
 
+#include <QNetworkInterface>
 #include <QTcpServer>
+
+#include <algorithm>
 
 int ClosedLoopbackPort()
 {
@@ -22,4 +25,13 @@ void InstallCatchAllMapping()
     catchAll.address = QStringLiteral("127.0.0.1");
     catchAll.addressPort = ClosedLoopbackPort();
     ConnectionSettings::addConnectTo(catchAll);
+}
+
+bool OnlyLoopbackIsUp()
+{
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    return std::none_of(interfaces.cbegin(), interfaces.cend(), [](const QNetworkInterface& interface) {
+        return interface.flags().testFlag(QNetworkInterface::IsUp) &&
+               !interface.flags().testFlag(QNetworkInterface::IsLoopBack);
+    });
 }

@@ -9,7 +9,6 @@
 #include "platform/mail/MailOutbox.h"
 #include "platform/mail/MailSender.h"
 
-#include <QNetworkInterface>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -85,12 +84,8 @@ private slots:
 
 void MailProxy::init()
 {
-    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface& interface : interfaces) {
-        if (interface.flags().testFlag(QNetworkInterface::IsUp) &&
-            !interface.flags().testFlag(QNetworkInterface::IsLoopBack)) {
-            QSKIP("not in a network namespace with only loopback (tests/support/loopback-only.sh)");
-        }
+    if (!OnlyLoopbackIsUp()) {
+        QSKIP("not in a network namespace with only loopback (tests/support/loopback-only.sh)");
     }
     ConnectionSettings::reset();
     qunsetenv("no_proxy");

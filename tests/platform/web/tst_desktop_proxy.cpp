@@ -8,7 +8,6 @@
 #include "platform/ConnectionSettings.h"
 #include "platform/web/DocumentBrowser.h"
 
-#include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -55,12 +54,8 @@ private slots:
     void init()
     {
         // Without mappings a request for a real host name would otherwise be looked up for real.
-        const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-        for (const QNetworkInterface& interface : interfaces) {
-            if (interface.flags().testFlag(QNetworkInterface::IsUp) &&
-                !interface.flags().testFlag(QNetworkInterface::IsLoopBack)) {
-                QSKIP("not in a network namespace with only loopback (tests/support/loopback-only.sh)");
-            }
+        if (!OnlyLoopbackIsUp()) {
+            QSKIP("not in a network namespace with only loopback (tests/support/loopback-only.sh)");
         }
         ConnectionSettings::reset();
         qunsetenv("no_proxy");
