@@ -25,11 +25,9 @@ QString ProjectSecrets::NewKey(const QString& kind)
 
 QHash<QString, QString> ProjectSecrets::readAll(const QStringList& keys)
 {
-    QHash<QString, QString> secrets;
-    m_unread = 0;
     if (m_keychain == nullptr) {
         m_unread = static_cast<int>(keys.size());
-        return secrets;
+        return {};
     }
     KeychainBatch batch(*m_keychain);
     std::vector<std::pair<QString, int>> reads;
@@ -37,22 +35,17 @@ QHash<QString, QString> ProjectSecrets::readAll(const QStringList& keys)
         reads.emplace_back(key, batch.Read(key));
     }
     batch.WaitForAll(m_wait);
-    bool anyAnswered = keys.isEmpty();
+    Answers answers;
+    answers.anyAnswered = keys.isEmpty();
     for (const auto& [key, index] : reads) {
         const KeychainResult& result = batch.Result(index);
-        // The key counts as held whatever the answer: a locked keyring still holds the secret, and it must be
-        // deleted if the account goes.
-        m_keysHeld.insert(key);
-        anyAnswered = anyAnswered || result.status != KeychainStatus::Unavailable;
+        answers.anyAnswered = answers.anyAnswered || result.status != KeychainStatus::Unavailable;
         if (result.status == KeychainStatus::Done) {
-            secrets.insert(key, result.secret);
-            m_stored.insert(key, result.secret);
-        } else {
-            ++m_unread;
+            answers.secrets.insert(key, result.secret);
         }
     }
-    m_available = anyAnswered;
-    return secrets;
+    takeAnswers(keys, answers);
+    return answers.secrets;
 }
 
 void ProjectSecrets::readAllLater(const QStringList& keys, QObject* context, SecretsRead done)
@@ -105,7 +98,8 @@ void ProjectSecrets::takeAnswers(const QStringList& keys, const Answers& answers
     m_available = m_keychain != nullptr && answers.anyAnswered;
     m_unread = 0;
     for (const QString& key : keys) {
-        // Held whatever the answer, as with a read that waits.
+        // The key counts as held whatever the answer: a locked keyring still holds the secret, and it must be
+        // deleted if the account goes.
         m_keysHeld.insert(key);
         if (const auto secret = answers.secrets.constFind(key); secret != answers.secrets.cend()) {
             m_stored.insert(key, *secret);

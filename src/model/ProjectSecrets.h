@@ -60,7 +60,7 @@ public:
     void probe();
 
 private:
-    // What a read later gathered: all its answers, or those that came before the wait passed.
+    // What a read gathered: all its answers, or those that came before the wait passed.
     struct Answers {
         QHash<QString, QString> secrets;
         bool anyAnswered = false;
