@@ -13,7 +13,7 @@ namespace {
 constexpr int kAnswerTimeoutMs = 5000;
 constexpr int kIconSize = 64;
 
-// The icon as the notification specification's "image-data" hint: raw RGBA rows.
+// The icon as the notification service's "image-data" hint: raw RGBA rows.
 struct NotificationImage {
     QImage rgba;
 };

@@ -16,9 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString text = HtmlTextDecoder::decode(body, "text/html", &fetched.charset);
     fetched.html = ParsedHtml::parse(text);
     int requests = 0;
-    LoadedDocument document(1, fetched, [&requests](const PageRequest& request) {
-        requests += request.url.isEmpty() ? 0 : 1;
-    });
+    LoadedDocument document(1, fetched,
+                            [&requests](const PageRequest& request) { requests += request.url.isEmpty() ? 0 : 1; });
     (void)document.bodyMarkup();
     (void)document.bodyText();
     (void)document.title();
