@@ -105,14 +105,14 @@ int runCurl(int accounts)
     for (const QString& mapping : ConnectionSettings::connectToTexts()) {
         connectTo = curl_slist_append(connectTo, mapping.toUtf8().constData());
     }
-    const QByteArray caBundle = TrustedCaBundle::fileFor(ConnectionSettings::extraCaFile());
+    const TrustedCaBundle::Trust trust = TrustedCaBundle::forExtraCaFile(ConnectionSettings::extraCaFile());
     QByteArray body;
     curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
-    curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
-    curl_easy_setopt(easy, CURLOPT_CAINFO, caBundle.constData());
+    curl_easy_setopt(easy, CURLOPT_CAPATH, trust.caFolder.isEmpty() ? nullptr : trust.caFolder.constData());
+    curl_easy_setopt(easy, CURLOPT_CAINFO, trust.caFile.isEmpty() ? nullptr : trust.caFile.constData());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
     static const QRegularExpression token(QStringLiteral("name=\"token\" value=\"([^\"]*)\""));

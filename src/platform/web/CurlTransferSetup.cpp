@@ -54,11 +54,11 @@ void CurlTransferSetup::apply(CURL* easy, const Timeouts& timeouts)
         curl_easy_setopt(easy, CURLOPT_NOPROXY, m_noProxy.constData());
     }
 
-    // No CA folder: libcurl would read it again on every connection.
-    curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
-    m_caBundle = TrustedCaBundle::fileFor(ConnectionSettings::extraCaFile());
-    if (!m_caBundle.isEmpty()) {
-        curl_easy_setopt(easy, CURLOPT_CAINFO, m_caBundle.constData());
+    // libcurl copies both names. Empty trust (an extra CA file that cannot be read) leaves libcurl's own bundle.
+    const TrustedCaBundle::Trust trust = TrustedCaBundle::forExtraCaFile(ConnectionSettings::extraCaFile());
+    curl_easy_setopt(easy, CURLOPT_CAPATH, trust.caFolder.isEmpty() ? nullptr : trust.caFolder.constData());
+    if (!trust.isEmpty()) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, trust.caFile.isEmpty() ? nullptr : trust.caFile.constData());
     }
 
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);

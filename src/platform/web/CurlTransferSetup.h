@@ -34,6 +34,5 @@ public:
 
 private:
     curl_slist* m_connectTo = nullptr;
-    QByteArray m_caBundle;
     QByteArray m_noProxy;
 };

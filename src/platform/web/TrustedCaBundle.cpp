@@ -1,6 +1,7 @@
 #include "platform/web/TrustedCaBundle.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QTemporaryFile>
@@ -11,25 +12,38 @@
 
 namespace {
 
+// libcurl's built-in CA bundle file or CA folder.
+QByteArray builtIn(CURLINFO what)
+{
+    QByteArray found;
+    if (CURL* easy = curl_easy_init()) {
+        char* path = nullptr;
+        if (curl_easy_getinfo(easy, what, &path) == CURLE_OK && path != nullptr) {
+            found = path;
+        }
+        curl_easy_cleanup(easy);
+    }
+    return found;
+}
+
 QByteArray systemBundle()
 {
+    static const QByteArray path = builtIn(CURLINFO_CAINFO);
+    return path;
+}
+
+// The system's hashed CA folder, when libcurl was built with one and it is there.
+QByteArray systemFolder()
+{
     static const QByteArray path = [] {
-        QByteArray found;
-        if (CURL* easy = curl_easy_init()) {
-            char* builtIn = nullptr;
-            if (curl_easy_getinfo(easy, CURLINFO_CAINFO, &builtIn) == CURLE_OK && builtIn != nullptr) {
-                found = builtIn;
-            }
-            curl_easy_cleanup(easy);
-        }
-        return found;
+        const QByteArray folder = builtIn(CURLINFO_CAPATH);
+        return !folder.isEmpty() && QFileInfo(QFile::decodeName(folder)).isDir() ? folder : QByteArray();
     }();
     return path;
 }
 
-} // namespace
-
-QByteArray TrustedCaBundle::fileFor(const QString& extraCaFile)
+// The system's bundle and the extra file as one, made once for the process.
+QByteArray bundleFileFor(const QString& extraCaFile)
 {
     if (extraCaFile.isEmpty()) {
         return systemBundle();
@@ -53,4 +67,17 @@ QByteArray TrustedCaBundle::fileFor(const QString& extraCaFile)
     }
     bundles.insert(extraCaFile, bundle);
     return QFile::encodeName(bundle->fileName());
+}
+
+} // namespace
+
+TrustedCaBundle::Trust TrustedCaBundle::forExtraCaFile(const QString& extraCaFile)
+{
+    if (!systemFolder().isEmpty()) {
+        if (!extraCaFile.isEmpty() && !QFileInfo(extraCaFile).isReadable()) {
+            return {};
+        }
+        return {QFile::encodeName(extraCaFile), systemFolder()};
+    }
+    return {bundleFileFor(extraCaFile), QByteArray()};
 }

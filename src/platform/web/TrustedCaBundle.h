@@ -3,13 +3,21 @@
 #include <QByteArray>
 #include <QString>
 
-// The certificate authorities a connection trusts: the system's bundle, plus the `--extra-ca` file when one is
-// set, as one file. libcurl keeps the store it builds from a bundle file for later connections (OpenSSL 3 takes
-// about a hundred milliseconds to load the system's roots), which it cannot do when a connection adds a CA of its
-// own; so the two go into one scratch file that lives as long as the process.
+// The certificate authorities a connection trusts: the system's, plus the `--extra-ca` file when one is set.
+// Where libcurl knows the system's hashed CA folder, connections use it: OpenSSL then reads only the root that a
+// server's chain leads to, rather than parsing every root of the system's bundle (about 20 ms and a megabyte at the
+// first TLS connection of a run); the extra file, a CA or two, is read as it is. Without such a folder the system's
+// bundle and the extra file go into one scratch file that lives as long as the process, which libcurl keeps loaded
+// for later connections (it cannot when a connection adds a CA of its own).
 class TrustedCaBundle {
 public:
-    // The bundle file for this extra CA file (the system's own bundle when it is empty); empty when the files
-    // cannot be read or written.
-    static QByteArray fileFor(const QString& extraCaFile);
+    struct Trust {
+        QByteArray caFile;   // for CURLOPT_CAINFO; empty: none
+        QByteArray caFolder; // for CURLOPT_CAPATH; empty: none
+        bool isEmpty() const { return caFile.isEmpty() && caFolder.isEmpty(); }
+    };
+
+    // The trust for this extra CA file (the system's alone when it is empty); empty when the files cannot be read
+    // or written.
+    static Trust forExtraCaFile(const QString& extraCaFile);
 };
