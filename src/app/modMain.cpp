@@ -229,8 +229,10 @@ int modMain::Main(int argc, char* argv[])
     }
     QObject::connect(&instanceGuard, &InstanceGuard::handOverReceived, &window, &frmMain::bringToFront);
     instanceGuard.listen();
-    history.open();
     window.Load();
+    // Nothing is recorded before the first account page comes in, through the event loop: the first sign-in need
+    // not wait for the database.
+    history.open();
     window.show();
 
     terminationSignals.markStartupFinished();

@@ -219,7 +219,6 @@ void frmMain::onStartWithDesktop(bool checked)
 void frmMain::Load()
 {
     m_menus.mnuAutoUpdate->setChecked(m_project.AutoUpdate());
-    CheckForUpdateAtStartup();
     m_lstSales->SetHeaderText(3, QStringLiteral("Hourly Rate"));
     setWindowTitle(WindowTitle(m_brand));
     // Each picture is loaded before the next write of the scratch file replaces it.
@@ -235,6 +234,9 @@ void frmMain::Load()
     m_wbStats.setSilent(true);
     PopulateAccounts();
     m_cycle->StartRefresh();
+    // After the first sign-in has left: the answer comes through the event loop all the same, and the accounts'
+    // figures are what the user starts the program for.
+    CheckForUpdateAtStartup();
     // Centred once the first banner has given the window its size.
     centreOnScreen();
 }

@@ -205,6 +205,24 @@ void PageLoader::load(quint64 navigationId, const PageRequest& request)
     // completes is delivered through the event queue.
     if (!m_transfers.empty()) {
         socketAction(CURL_SOCKET_TIMEOUT, 0);
+        writeWhatIsReady();
+    }
+}
+
+void PageLoader::writeWhatIsReady()
+{
+    // A near server has often taken the connection by now: libcurl checks that itself, without waiting, and then
+    // writes the request (or, over TLS, its greeting). Each round moves a socket on by one step of the protocol, so
+    // a few rounds are all it takes before libcurl waits to read.
+    constexpr int kRounds = 3;
+    for (int round = 0; round < kRounds && !m_writeWaits.empty() && !m_transfers.empty(); ++round) {
+        const std::vector<qintptr> sockets = m_writeWaits;
+        for (const qintptr socket : sockets) {
+            socketAction(socket, CURL_CSELECT_OUT);
+        }
+        if (m_writeWaits == sockets) {
+            break;
+        }
     }
 }
 
@@ -222,6 +240,10 @@ void PageLoader::clearCookies()
 
 void PageLoader::watchSocket(qintptr socket, int what, SocketWatch* watch)
 {
+    std::erase(m_writeWaits, socket);
+    if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) {
+        m_writeWaits.push_back(socket);
+    }
     if (what == CURL_POLL_REMOVE) {
         if (watch != nullptr) {
             // The notifier may be the one whose activation is being handled: it goes when that is over.

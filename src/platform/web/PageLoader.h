@@ -48,6 +48,8 @@ private:
     void watchSocket(qintptr socket, int what, SocketWatch* watch);
     void armTimer(long timeoutMs);
     void socketAction(qintptr socket, int events);
+    // Lets libcurl go on with whatever it was waiting to write, while that goes without waiting.
+    void writeWhatIsReady();
     void readCompleted();
     // The multi handle failed: the load under way and every later one complete as error documents.
     void giveUp();
@@ -67,6 +69,8 @@ private:
     CURLM* m_multi = nullptr;
     CURLSH* m_share = nullptr;
     QTimer m_timer;
+    // The sockets libcurl waits to write on.
+    std::vector<qintptr> m_writeWaits;
     std::vector<PageTransfer*> m_transfers;
     quint64 m_navigationId = 0;
     FetchedDocument m_page;
