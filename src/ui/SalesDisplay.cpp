@@ -130,12 +130,15 @@ void SalesDisplay::UpdateStatus(const CBAccounts& accounts, const std::shared_pt
 void SalesDisplay::showRowStatus(int row, const AccountStatus& status)
 {
     const QString tip = status.describe();
-    // The style decodes a picture at every call: a row whose status reads the same (each kind reads differently)
-    // keeps the picture it has.
+    // A row whose status reads the same (each kind reads differently) is left as it is.
     if (m_list.RowTip(row) == tip && !m_list.RowIcon(row).isNull()) {
         return;
     }
-    m_list.SetRowStatus(row, AccountStatusIcon(status.kind), tip);
+    auto icon = m_statusIcons.constFind(status.kind);
+    if (icon == m_statusIcons.constEnd()) {
+        icon = m_statusIcons.insert(status.kind, AccountStatusIcon(status.kind));
+    }
+    m_list.SetRowStatus(row, *icon, tip);
 }
 
 void SalesDisplay::showNotCurrentTip(int accounts)

@@ -3,6 +3,7 @@
 #include "monitor/AccountStatus.h"
 
 #include <QHash>
+#include <QIcon>
 
 #include <functional>
 #include <memory>
@@ -53,4 +54,6 @@ private:
     int m_notCurrent = 0;
     // Each account's position by address, as Populate left it; checked against the list before use.
     QHash<const CBAccount*, int> m_positions;
+    // The style decodes its pictures from files at every call: each kind's is asked for once.
+    QHash<AccountStatus::Kind, QIcon> m_statusIcons;
 };

@@ -297,7 +297,11 @@ void SalesDisplayTest::rowsShowTheirStatusAndTheStripCountsThoseNotCurrent()
         const AccountStatus& status = statuses.at(accounts.Items(row + 1));
         QCOMPARE(screen.list.RowTip(row), status.describe());
         QVERIFY(!screen.list.RowIcon(row).isNull());
-        pictures << screen.list.RowIcon(row).pixmap(16).toImage();
+        // An icon's first pixmap of a size can differ by a pixel from every later one, which comes from the scaled
+        // copy the icon keeps: rows of one kind share an icon, so the pictures compared are the settled ones.
+        const QIcon icon = screen.list.RowIcon(row);
+        icon.pixmap(16);
+        pictures << icon.pixmap(16).toImage();
         // The nickname keeps its cell; the picture comes beside it.
         QCOMPARE(screen.list.CellText(row, 1), figures[row].nick);
     }
