@@ -19,6 +19,7 @@
 #include "ui/AccountCommands.h"
 #include "ui/AdView.h"
 #include "ui/BrandBox.h"
+#include "ui/FramePacer.h"
 #include "ui/MoneyText.h"
 #include "ui/OpenWithShell.h"
 #include "ui/PictureFile.h"
@@ -71,6 +72,7 @@ frmMain::frmMain(TallivoxProject& project, const RURedizizEdizire& brand, Prompt
       m_clock(clock), m_tray(tray)
 {
     setObjectName(QStringLiteral("frmMain"));
+    new FramePacer(this);
     // A fixed single border with a minimise button and no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
