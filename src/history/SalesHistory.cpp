@@ -43,6 +43,9 @@ SalesHistory::SalesHistory(const QString& sFileName, QObject* parent)
 
 SalesHistory::~SalesHistory()
 {
+    // Queries go before their connection.
+    m_insertAccount.reset();
+    m_insertReading.reset();
     if (QSqlDatabase::contains(m_connection)) {
         QSqlDatabase::database(m_connection, false).close();
         QSqlDatabase::removeDatabase(m_connection);
@@ -75,7 +78,24 @@ bool SalesHistory::open()
         return false;
     }
     m_available = true;
-    return createSchema() && loadLatestReadings();
+    return createSchema() && loadLatestReadings() && prepareWrites();
+}
+
+bool SalesHistory::prepareWrites()
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    m_insertAccount = std::make_unique<QSqlQuery>(db);
+    m_insertReading = std::make_unique<QSqlQuery>(db);
+    // Times in milliseconds: two runs of the program may read an account within one second.
+    if (!m_insertAccount->prepare(QStringLiteral("INSERT INTO accounts(identity) VALUES (?)")) ||
+        !m_insertReading->prepare(
+            QStringLiteral("INSERT OR REPLACE INTO readings(account, read_at, nick, period_sales, day_sales, "
+                           "service_hour, share_percent, new_period) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"))) {
+        fail(m_insertAccount->lastError().isValid() ? m_insertAccount->lastError().text()
+                                                    : m_insertReading->lastError().text());
+        return false;
+    }
+    return true;
 }
 
 bool SalesHistory::createSchema()
@@ -181,39 +201,42 @@ bool SalesHistory::record(const SalesReading& reading)
     SalesReading stored = reading;
     stored.newPeriod = latest && reading.periodSales < latest->periodSales;
 
+    // A new account's two rows go in together; a known account's one row needs no transaction of its own.
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery query(db);
-    const auto failed = [this, &db, &query] {
+    const bool together = !latest;
+    const auto failed = [this, &db, together](const QSqlQuery& query) {
         const QString cause = query.lastError().text();
-        db.rollback();
+        if (together) {
+            db.rollback();
+        }
         fail(cause);
         return false;
     };
-    db.transaction();
+    if (together && !db.transaction()) {
+        fail(db.lastError().text());
+        return false;
+    }
     qint64 accountId = latest ? latest->accountId : 0;
     if (!latest) {
-        query.prepare(QStringLiteral("INSERT INTO accounts(identity) VALUES (?)"));
-        query.addBindValue(reading.accountIdentity());
-        if (!query.exec()) {
-            return failed();
+        m_insertAccount->bindValue(0, reading.accountIdentity());
+        if (!m_insertAccount->exec()) {
+            return failed(*m_insertAccount);
         }
-        accountId = query.lastInsertId().toLongLong();
+        accountId = m_insertAccount->lastInsertId().toLongLong();
     }
-    // Times in milliseconds: two runs of the program may read an account within one second.
-    query.prepare(QStringLiteral("INSERT OR REPLACE INTO readings(account, read_at, nick, period_sales, day_sales, "
-                                 "service_hour, share_percent, new_period) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-    query.addBindValue(accountId);
-    query.addBindValue(stored.readAt.toMSecsSinceEpoch());
-    query.addBindValue(stored.nick);
-    query.addBindValue(stored.periodSales);
-    query.addBindValue(stored.daySales);
-    query.addBindValue(stored.serviceHour);
-    query.addBindValue(stored.sharePercent);
-    query.addBindValue(stored.newPeriod ? 1 : 0);
-    if (!query.exec()) {
-        return failed();
+    QSqlQuery& insert = *m_insertReading;
+    insert.bindValue(0, accountId);
+    insert.bindValue(1, stored.readAt.toMSecsSinceEpoch());
+    insert.bindValue(2, stored.nick);
+    insert.bindValue(3, stored.periodSales);
+    insert.bindValue(4, stored.daySales);
+    insert.bindValue(5, stored.serviceHour);
+    insert.bindValue(6, stored.sharePercent);
+    insert.bindValue(7, stored.newPeriod ? 1 : 0);
+    if (!insert.exec()) {
+        return failed(insert);
     }
-    if (!db.commit()) {
+    if (together && !db.commit()) {
         fail(db.lastError().text());
         return false;
     }

@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QString>
 
+class QSqlQuery;
+
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -52,6 +55,7 @@ private:
     // The account's latest reading; an account first seen by its nickname takes on the key it has now.
     std::optional<SalesReading> latestFor(const SalesReading& reading);
     void fail(const QString& cause);
+    bool prepareWrites();
 
     QString m_fileName;
     QString m_connection;
@@ -59,4 +63,7 @@ private:
     bool m_failureTold = false;
     // Each account's latest reading, by identity.
     QHash<QString, SalesReading> m_latest;
+    // Prepared once: SQLite parses a statement anew at every prepare, about a third of a record's time.
+    std::unique_ptr<QSqlQuery> m_insertAccount;
+    std::unique_ptr<QSqlQuery> m_insertReading;
 };
