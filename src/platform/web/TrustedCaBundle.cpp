@@ -73,11 +73,19 @@ QByteArray bundleFileFor(const QString& extraCaFile)
 
 TrustedCaBundle::Trust TrustedCaBundle::forExtraCaFile(const QString& extraCaFile)
 {
-    if (!systemFolder().isEmpty()) {
-        if (!extraCaFile.isEmpty() && !QFileInfo(extraCaFile).isReadable()) {
-            return {};
-        }
-        return {QFile::encodeName(extraCaFile), systemFolder()};
+    if (systemFolder().isEmpty()) {
+        return {bundleFileFor(extraCaFile), QByteArray()};
     }
-    return {bundleFileFor(extraCaFile), QByteArray()};
+    if (extraCaFile.isEmpty()) {
+        return {QByteArray(), systemFolder()};
+    }
+    // Asked at every transfer: the file is looked at once.
+    static QMutex mutex;
+    static QHash<QString, bool> readable;
+    QMutexLocker lock(&mutex);
+    auto known = readable.constFind(extraCaFile);
+    if (known == readable.constEnd()) {
+        known = readable.insert(extraCaFile, QFileInfo(extraCaFile).isReadable());
+    }
+    return *known ? Trust{QFile::encodeName(extraCaFile), systemFolder()} : Trust{};
 }
