@@ -5,6 +5,8 @@
 #include "history/SalesHistory.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
+#include "ui/ProgramPlugin.h"
+#include "ui/SalesChartFactory.h"
 #include "ui/frmHistory.h"
 
 #include <QApplication>
@@ -141,7 +143,7 @@ struct WindowTimes {
     double switchMs = 0;   // then the span changed to the last 90 days and drawn again
 };
 
-WindowTimes OpenWindow(const QString& fileName, const Clock& clock)
+WindowTimes OpenWindow(const QString& fileName, const Clock& clock, SalesChartFactory* charts)
 {
     WindowTimes times;
     QElapsedTimer timer;
@@ -150,7 +152,7 @@ WindowTimes OpenWindow(const QString& fileName, const Clock& clock)
     history.open();
     const qint64 fileOpened = timer.nsecsElapsed();
     SilentPrompts prompts;
-    frmHistory window(history, clock, prompts);
+    frmHistory window(history, clock, prompts, charts);
     window.reload();
     window.grab();
     times.withFileMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
@@ -201,6 +203,18 @@ int main(int argc, char* argv[])
                 static_cast<double>(size) / 1e6, static_cast<long long>(size),
                 static_cast<double>(size) / std::max(1, stored));
 
+    // Loaded once, as the program does when the window first opens; beside the benchmark, as beside the program.
+    QElapsedTimer loading;
+    loading.start();
+    ProgramPlugin chartPlugin(QLatin1String(SalesChartFactory::kPluginName));
+    SalesChartFactory* const charts = chartPlugin.instance<SalesChartFactory>();
+    if (charts == nullptr) {
+        std::fprintf(stderr, "the chart plugin is not beside the benchmark\n");
+        return 1;
+    }
+    std::printf("loading the chart plugin (once, at the window's first opening): %.1f ms\n",
+                static_cast<double>(loading.nsecsElapsed()) / 1e6);
+
     const QDate today = clock.now().date();
     const QDateTime since30(today.addDays(-29), QTime(0, 0));
     const QDateTime since90(today.addDays(-89), QTime(0, 0));
@@ -214,7 +228,7 @@ int main(int argc, char* argv[])
     for (int round = 0; round < rounds; ++round) {
         bare30.push_back(BareQueryMs(fileName, since30, &rows30));
         bare90.push_back(BareQueryMs(fileName, since90, &rows90));
-        const WindowTimes times = OpenWindow(fileName, clock);
+        const WindowTimes times = OpenWindow(fileName, clock, charts);
         open.push_back(times.openMs);
         withFile.push_back(times.withFileMs);
         switched.push_back(times.switchMs);

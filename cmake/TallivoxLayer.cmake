@@ -13,6 +13,20 @@ function(tallivox_library name)
     endif()
 endfunction()
 
+# tallivox_program_plugin(target file_name): one of the program's plugins (made with qt_add_plugin), which the program
+# loads on first use through ProgramPlugin. Built beside the program, as in a portable copy; installed in the
+# install's plugin folder, where the program looks next. Nothing of the program's static libraries goes into a
+# plugin: it takes the interface headers from src/ui and gets everything else through them.
+function(tallivox_program_plugin target file_name)
+    target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src")
+    tallivox_warnings(${target})
+    set_target_properties(${target} PROPERTIES
+        OUTPUT_NAME ${file_name}
+        PREFIX ""
+        LIBRARY_OUTPUT_DIRECTORY "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+    install(TARGETS ${target} LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}/tallivox")
+endfunction()
+
 function(tallivox_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
     if(TALLIVOX_WARNINGS_AS_ERRORS)

@@ -20,8 +20,8 @@
 #include "platform/system/XdgAutostart.h"
 #include "platform/web/DocumentBrowser.h"
 #include "ui/ApplicationArguments.h"
+#include "ui/PluginSaleSound.h"
 #include "ui/QtPrompts.h"
-#include "ui/QtSaleSound.h"
 #include "ui/WebEngineArguments.h"
 #include "ui/WebViews.h"
 #include "ui/frmMain.h"
@@ -203,7 +203,7 @@ int modMain::Main(int argc, char* argv[])
     // The demo's entry stays in its folder, so that trying the menu changes nothing of the desktop session.
     XdgAutostart autostart(demo ? demo->folder() + QStringLiteral("autostart") : QString());
     window.setAutostart(&autostart);
-    QtSaleSound saleSound;
+    PluginSaleSound saleSound;
     SaleNotifications notifications(project, saleSound, outbox);
     notifications.followCycle(window.cycle());
     saveProjectOnClose(window, projectFiles, prompts, brand);

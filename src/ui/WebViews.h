@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ProgramPlugin.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,8 +15,7 @@ class WebViews final {
 public:
     static constexpr char kPluginName[] = "tallivox-webviews";
 
-    WebViews();
-    explicit WebViews(QStringList folders);
+    explicit WebViews(QStringList folders = ProgramPlugin::programFolders());
     ~WebViews();
     WebViews(const WebViews&) = delete;
     WebViews& operator=(const WebViews&) = delete;
@@ -29,7 +30,5 @@ public:
     static WebViewTrust programTrust();
 
 private:
-    QStringList m_folders;
-    WebViewFactory* m_factory = nullptr;
-    bool m_tried = false;
+    ProgramPlugin m_plugin;
 };

@@ -5,14 +5,9 @@
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
 #include "ui/MoneyText.h"
+#include "ui/SalesChartFactory.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
-#include <QCursor>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -20,9 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QToolTip>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <algorithm>
 
@@ -40,16 +33,17 @@ QLabel* BuddyLabel(const QString& caption, QWidget* buddy, QWidget* parent)
 
 } // namespace
 
-frmHistory::frmHistory(SalesHistory& history, const Clock& clock, Prompts& prompts, QWidget* parent)
+frmHistory::frmHistory(SalesHistory& history, const Clock& clock, Prompts& prompts, SalesChartFactory* charts,
+                       QWidget* parent)
     : QDialog(parent), m_history(history), m_clock(clock), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("frmHistory"));
     setWindowTitle(QStringLiteral("Sales History"));
-    buildControls();
+    buildControls(charts);
     resize(760, 560);
 }
 
-void frmHistory::buildControls()
+void frmHistory::buildControls(SalesChartFactory* charts)
 {
     m_lblOff = new QLabel(this);
     m_lblOff->setObjectName(QStringLiteral("lblOff"));
@@ -75,13 +69,16 @@ void frmHistory::buildControls()
     choices->addWidget(m_cmbRange);
     choices->addStretch();
 
-    auto* chart = new QChart;
-    chart->legend()->hide();
-    m_chartView = new QChartView(chart, this);
-    m_chartView->setObjectName(QStringLiteral("chtSales"));
-    m_chartView->setRenderHint(QPainter::Antialiasing);
-    m_chartView->setMinimumHeight(260);
-    m_chartView->setFocusPolicy(Qt::NoFocus);
+    if (charts != nullptr) {
+        m_chart = charts->createSalesChart(this);
+        m_chartWidget = m_chart->widget();
+    } else {
+        auto* noChart =
+            new QLabel(QStringLiteral("The chart cannot be shown: its plugin is missing or does not load."), this);
+        noChart->setObjectName(QStringLiteral("lblNoChart"));
+        noChart->setAlignment(Qt::AlignCenter);
+        m_chartWidget = noChart;
+    }
 
     m_tblDays = new QTableWidget(0, 3, this);
     m_tblDays->setObjectName(QStringLiteral("tblDays"));
@@ -112,7 +109,8 @@ void frmHistory::buildControls()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_lblOff);
     layout->addLayout(choices);
-    layout->addWidget(m_chartView, 3);
+    // The table takes the chart's room when there is no chart.
+    layout->addWidget(m_chartWidget, m_chart != nullptr ? 3 : 0);
     layout->addWidget(m_tblDays, 2);
     layout->addLayout(buttons);
 
@@ -190,56 +188,22 @@ void frmHistory::showFigures()
 
 void frmHistory::drawChart()
 {
-    QChart* chart = m_chartView->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
+    if (m_chart == nullptr) {
+        return;
     }
-    auto* series = new QBarSeries;
-    m_bars = new QBarSet(QStringLiteral("Your share"));
-    m_bars->setSelectedColor(QColor(0xc0, 0x50, 0x20));
-    QList<qreal> values;
-    QStringList labels;
-    double highest = 0;
-    // Unique labels (the category axis merges equal ones), short enough to stand upright beside each other.
+    // Unique labels (the chart merges equal ones), short enough to stand upright beside each other.
     const QString labelFormat = m_days.size() <= 14    ? QStringLiteral("d MMM")
                                 : m_days.size() <= 300 ? QStringLiteral("MM-dd")
                                                        : kDateFormat;
-    for (const DailySales::Day& day : m_days) {
-        values << day.share;
-        labels << day.date.toString(labelFormat);
-        highest = std::max(highest, day.share);
-    }
-    m_bars->append(values);
+    QList<SalesChart::Bar> bars;
+    bars.reserve(static_cast<qsizetype>(m_days.size()));
     for (int index = 0; index < static_cast<int>(m_days.size()); ++index) {
-        if (m_days[static_cast<size_t>(index)].newPeriod) {
-            m_bars->selectBar(index);
-        }
+        const DailySales::Day& day = m_days[static_cast<size_t>(index)];
+        bars.append({day.date.toString(labelFormat), day.share, barText(index), day.newPeriod});
     }
-    series->append(m_bars);
-    series->setBarWidth(0.8);
-    chart->addSeries(series);
-    connect(m_bars, &QBarSet::hovered, this, &frmHistory::onBarHovered);
-
-    auto* dates = new QBarCategoryAxis;
-    dates->append(labels);
-    if (m_days.size() > 14) {
-        dates->setLabelsAngle(-90);
-        QFont small = dates->labelsFont();
-        small.setPointSizeF(7);
-        dates->setLabelsFont(small);
-    }
-    chart->addAxis(dates, Qt::AlignBottom);
-    series->attachAxis(dates);
-    auto* amounts = new QValueAxis;
-    amounts->setRange(0, highest > 0 ? highest : 1);
-    amounts->setLabelFormat(QStringLiteral("$%.2f"));
-    amounts->applyNiceNumbers();
-    chart->addAxis(amounts, Qt::AlignLeft);
-    series->attachAxis(amounts);
-    chart->setTitle(QStringLiteral("Your share per day: %1, %2")
-                        .arg(m_cmbAccount->currentText(), m_cmbRange->currentText().toLower()));
+    m_chart->showBars(QStringLiteral("Your share per day: %1, %2")
+                          .arg(m_cmbAccount->currentText(), m_cmbRange->currentText().toLower()),
+                      bars);
 }
 
 void frmHistory::fillTable()
@@ -266,15 +230,6 @@ QString frmHistory::barText(int index) const
         text += QStringLiteral(" (a new pay period began)");
     }
     return text;
-}
-
-void frmHistory::onBarHovered(bool status, int index)
-{
-    if (!status || index < 0 || index >= static_cast<int>(m_days.size())) {
-        QToolTip::hideText();
-        return;
-    }
-    QToolTip::showText(QCursor::pos(), barText(index), m_chartView);
 }
 
 bool frmHistory::exportCsv(const QString& sFileName) const

@@ -8,17 +8,18 @@
 
 class Clock;
 class Prompts;
-class QBarSet;
-class QChartView;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class SalesChart;
+class SalesChartFactory;
 class SalesHistory;
 
 // "Sales History": the user's share of the sales per day, for one account or all, over the last 7, 30 or 90 days or
 // the current pay period, as a bar chart and as a table of the same figures, which can be exported as CSV. A removed
-// account is still offered, under the name it last had. The window reads the history again each time it opens.
+// account is still offered, under the name it last had. The window reads the history again each time it opens. The
+// chart comes from the chart plugin: without one the window says so in the chart's place and shows the table alone.
 class frmHistory final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmHistory)
@@ -26,7 +27,8 @@ class frmHistory final : public QDialog {
 public:
     enum class Range { Last7Days, Last30Days, Last90Days, CurrentPayPeriod };
 
-    frmHistory(SalesHistory& history, const Clock& clock, Prompts& prompts, QWidget* parent = nullptr);
+    frmHistory(SalesHistory& history, const Clock& clock, Prompts& prompts, SalesChartFactory* charts,
+               QWidget* parent = nullptr);
 
     // Reads the accounts and the figures anew, keeping the chosen account and range.
     void reload();
@@ -40,20 +42,19 @@ public:
     const std::vector<DailySales::Day>& days() const { return m_days; }
     QComboBox* cmbAccount() const { return m_cmbAccount; }
     QComboBox* cmbRange() const { return m_cmbRange; }
-    QChartView* chartView() const { return m_chartView; }
-    QBarSet* bars() const { return m_bars; }
+    // The chart's widget, or the line said in its place without the chart plugin.
+    QWidget* chartWidget() const { return m_chartWidget; }
     QTableWidget* tblDays() const { return m_tblDays; }
     QLabel* lblTotal() const { return m_lblTotal; }
     QPushButton* cmdExport() const { return m_cmdExport; }
 
 private:
-    void buildControls();
+    void buildControls(SalesChartFactory* charts);
     void fillAccounts();
     void showFigures();
     void drawChart();
     void fillTable();
     QDate firstDay(const QDate& today);
-    void onBarHovered(bool status, int index);
     void onExport();
     QString barText(int index) const;
 
@@ -63,8 +64,8 @@ private:
     QLabel* m_lblOff = nullptr;
     QComboBox* m_cmbAccount = nullptr;
     QComboBox* m_cmbRange = nullptr;
-    QChartView* m_chartView = nullptr;
-    QBarSet* m_bars = nullptr;
+    SalesChart* m_chart = nullptr;
+    QWidget* m_chartWidget = nullptr;
     QTableWidget* m_tblDays = nullptr;
     QLabel* m_lblTotal = nullptr;
     QPushButton* m_cmdExport = nullptr;

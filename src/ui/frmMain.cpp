@@ -195,7 +195,7 @@ void frmMain::onSalesHistory()
         return;
     }
     if (m_frmHistory == nullptr) {
-        m_frmHistory = new frmHistory(*m_history, m_clock, m_prompts, this);
+        m_frmHistory = new frmHistory(*m_history, m_clock, m_prompts, m_charts.instance<SalesChartFactory>(), this);
     }
     m_frmHistory->reload();
     m_frmHistory->show();

@@ -2,6 +2,8 @@
 
 #include "platform/TrayIcon.h"
 #include "ui/MainMenus.h"
+#include "ui/ProgramPlugin.h"
+#include "ui/SalesChartFactory.h"
 #include "ui/SalesDisplay.h"
 
 #include <QIcon>
@@ -150,6 +152,8 @@ private:
     Autostart* m_autostart = nullptr;
     SalesHistory* m_history = nullptr;
     frmHistory* m_frmHistory = nullptr;
+    // Loaded when the history window first opens.
+    ProgramPlugin m_charts{QLatin1String(SalesChartFactory::kPluginName)};
     MainMenus m_menus;
     QWidget* m_client = nullptr;
     SalesList* m_lstSales = nullptr;

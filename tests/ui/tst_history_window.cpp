@@ -3,6 +3,8 @@
 #include "TestFiles.h"
 
 #include "history/SalesHistory.h"
+#include "ui/ProgramPlugin.h"
+#include "ui/SalesChartFactory.h"
 #include "ui/frmHistory.h"
 
 #include <QBarSeries>
@@ -10,6 +12,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -50,6 +53,18 @@ void FillHistory(SalesHistory& history)
     Record(history, "account-b", "Beta", 0, 10, 60, 20, 50);
 }
 
+// The chart's view and its bars, drawn by the chart plugin.
+QChartView* ChartView(const frmHistory& window)
+{
+    return qobject_cast<QChartView*>(window.chartWidget());
+}
+
+QBarSet* Bars(const frmHistory& window)
+{
+    const QList<QAbstractSeries*> series = ChartView(window)->chart()->series();
+    return series.size() == 1 ? qobject_cast<QBarSeries*>(series.constFirst())->barSets().value(0) : nullptr;
+}
+
 } // namespace
 
 class HistoryWindow : public QObject {
@@ -63,17 +78,24 @@ private slots:
     void accountsAreOfferedUnderTheirLatestNames();
     void hoveringABarShowsItsFigure();
     void theCsvIsTheTableWithPlainDots();
+    void withoutTheChartPluginTheTableStands();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<SalesHistory> m_history;
     ManualClock m_clock{kNow};
     ScriptedPrompts m_prompts;
+    // The plugin beside the test, as beside the program.
+    ProgramPlugin m_chartPlugin{QLatin1String(SalesChartFactory::kPluginName),
+                                {QCoreApplication::applicationDirPath()}};
+    SalesChartFactory* m_charts = nullptr;
 };
 
 void HistoryWindow::init()
 {
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    m_charts = m_chartPlugin.instance<SalesChartFactory>();
+    QVERIFY2(m_charts != nullptr, "the chart plugin is built beside the test");
     m_dir = std::make_unique<QTemporaryDir>();
     m_history = std::make_unique<SalesHistory>(m_dir->filePath(QStringLiteral("history.sqlite")));
     QVERIFY(m_history->open());
@@ -119,24 +141,26 @@ void HistoryWindow::eachRangeShowsItsDaysInTheChartAndTheTable()
     QFETCH(QString, total);
     QFETCH(QString, todayShare);
 
-    frmHistory window(*m_history, m_clock, m_prompts);
+    frmHistory window(*m_history, m_clock, m_prompts, m_charts);
     window.reload();
     window.showAccount(account);
     window.showRange(range);
 
     QCOMPARE(window.tblDays()->rowCount(), days);
-    QCOMPARE(window.bars()->count(), days);
+    QBarSet* const bars = Bars(window);
+    QVERIFY(bars != nullptr);
+    QCOMPARE(bars->count(), days);
     QCOMPARE(window.lblTotal()->text(), QStringLiteral("Total: ") + total);
     const int last = days - 1;
     QCOMPARE(window.tblDays()->item(last, 0)->text(), QStringLiteral("2026-12-13"));
     QCOMPARE(window.tblDays()->item(last, 1)->text(), todayShare);
-    QCOMPARE(window.bars()->at(last), window.days().back().share);
+    QCOMPARE(bars->at(last), window.days().back().share);
     // The day a pay period began is marked in the table and its bar is drawn apart.
     for (int row = 0; row < days; ++row) {
         const bool newPeriod = window.tblDays()->item(row, 0)->text() == QLatin1String("2026-12-08") &&
                                account != QLatin1String("account-b");
         QCOMPARE(window.tblDays()->item(row, 2)->text(), newPeriod ? QStringLiteral("New period") : QString());
-        QCOMPARE(window.bars()->isBarSelected(row), newPeriod);
+        QCOMPARE(bars->isBarSelected(row), newPeriod);
     }
 }
 
@@ -145,7 +169,7 @@ void HistoryWindow::accountsAreOfferedUnderTheirLatestNames()
     // Alpha was renamed since; Gone is no longer in the project at all.
     Record(*m_history, "account-a", "Alpha Books", 0, 11, 92.5, 12.5, 100);
     Record(*m_history, "account-c", "Gone", 60, 9, 10, 10, 100);
-    frmHistory window(*m_history, m_clock, m_prompts);
+    frmHistory window(*m_history, m_clock, m_prompts, m_charts);
     window.reload();
     QStringList offered;
     for (int n = 0; n < window.cmbAccount()->count(); ++n) {
@@ -161,22 +185,23 @@ void HistoryWindow::accountsAreOfferedUnderTheirLatestNames()
 
 void HistoryWindow::hoveringABarShowsItsFigure()
 {
-    frmHistory window(*m_history, m_clock, m_prompts);
+    frmHistory window(*m_history, m_clock, m_prompts, m_charts);
     window.reload();
     window.showRange(frmHistory::Range::Last7Days);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    QChart* chart = window.chartView()->chart();
+    QChartView* const view = ChartView(window);
+    QChart* chart = view->chart();
     auto* series = qobject_cast<QBarSeries*>(chart->series().constFirst());
     // The middle of today's bar (the last one) and of the day before the pay period began (no bar at all).
     const auto viewPoint = [&](int index, double value) {
         const QPointF inChart = chart->mapToPosition(QPointF(index, value), series);
-        return window.chartView()->mapFromScene(chart->mapToScene(inChart));
+        return view->mapFromScene(chart->mapToScene(inChart));
     };
-    QTest::mouseMove(window.chartView()->viewport(), viewPoint(6, 11.25));
+    QTest::mouseMove(view->viewport(), viewPoint(6, 11.25));
     QTRY_COMPARE(QToolTip::text(), QStringLiteral("2026-12-13: $22.50"));
-    QTest::mouseMove(window.chartView()->viewport(), viewPoint(1, 25));
+    QTest::mouseMove(view->viewport(), viewPoint(1, 25));
     QTRY_COMPARE(QToolTip::text(), QStringLiteral("2026-12-08: $50.00 (a new pay period began)"));
 }
 
@@ -185,7 +210,7 @@ void HistoryWindow::theCsvIsTheTableWithPlainDots()
     // Where the comma is the decimal separator the table writes money that way; the file never does.
     QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
     Record(*m_history, "account-b", "Beta", 0, 11, 2529.5, 2000, 50);
-    frmHistory window(*m_history, m_clock, m_prompts);
+    frmHistory window(*m_history, m_clock, m_prompts, m_charts);
     window.reload();
     window.showRange(frmHistory::Range::Last7Days);
     QCOMPARE(window.tblDays()->item(6, 1)->text(), QStringLiteral("$1.257,25"));
@@ -200,6 +225,23 @@ void HistoryWindow::theCsvIsTheTableWithPlainDots()
                                             "2026-12-11,0.00,\r\n"
                                             "2026-12-12,30.00,\r\n"
                                             "2026-12-13,1257.25,\r\n"));
+}
+
+void HistoryWindow::withoutTheChartPluginTheTableStands()
+{
+    ProgramPlugin nowhere(QLatin1String(SalesChartFactory::kPluginName),
+                          {m_dir->filePath(QStringLiteral("no-plugin"))});
+    frmHistory window(*m_history, m_clock, m_prompts, nowhere.instance<SalesChartFactory>());
+    window.reload();
+    window.showRange(frmHistory::Range::Last7Days);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(window.chartWidget()->objectName(), QStringLiteral("lblNoChart"));
+    QVERIFY(window.chartWidget()->isVisible());
+    QVERIFY(window.findChildren<QChartView*>().isEmpty());
+    QCOMPARE(window.tblDays()->rowCount(), 7);
+    QCOMPARE(window.lblTotal()->text(), QStringLiteral("Total: $122.50"));
 }
 
 QTEST_MAIN(HistoryWindow)

@@ -1,12 +1,14 @@
-// The sale sound on Qt Multimedia: every sale gets a sound of its own, and a file that is missing or unplayable
-// gives silence without a word. The test runs with a sound server of its own whose only output is a null sink
+// The sale sound from the sound plugin on Qt Multimedia: every sale gets a sound of its own, and a file that is
+// missing or unplayable gives silence without a word; without the plugin every sale is silent, which is said once.
+// The test runs with a sound server of its own whose only output is a null sink
 // (tests/support/sound/private-sound-server.sh), so that a sale's sound is really played.
 
 #include "TestFiles.h"
-#include "ui/QtSaleSound.h"
+#include "ui/PluginSaleSound.h"
 
 #include <QApplication>
 #include <QAudioDevice>
+#include <QCoreApplication>
 #include <QMediaDevices>
 #include <QProcess>
 #include <QRegularExpression>
@@ -56,6 +58,19 @@ QStringList sinkInputs()
     return QString::fromLocal8Bit(pactl.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// The plugin beside the test, as beside the program.
+QStringList besideTheTest()
+{
+    return {QCoreApplication::applicationDirPath()};
+}
+
+// The effects of the plugin's sound that are under way.
+QList<QSoundEffect*> pendingSounds(const PluginSaleSound& sound)
+{
+    auto* const owner = dynamic_cast<QObject*>(sound.loaded());
+    return owner != nullptr ? owner->findChildren<QSoundEffect*>(Qt::FindDirectChildrenOnly) : QList<QSoundEffect*>();
+}
+
 } // namespace
 
 class tst_SaleSound : public QObject {
@@ -67,6 +82,7 @@ private slots:
     void saleSoundIsPlayedOnTheSoundServer();
     void twoSalesStartTwoSounds();
     void unplayableFileEndsInSilence();
+    void withoutThePluginSalesAreSilentAndSaySoOnce();
 
 private:
     QString writeFile(const QString& name, const QByteArray& content);
@@ -90,9 +106,10 @@ void tst_SaleSound::initTestCase()
 void tst_SaleSound::missingFilePlaysNothingAndSaysNothing()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    QtSaleSound sound;
+    PluginSaleSound sound(besideTheTest());
     sound.play(m_dir.filePath(QStringLiteral("cha-ching.wav")));
-    QCOMPARE(sound.pendingSounds(), 0);
+    QVERIFY(sound.loaded() != nullptr);
+    QCOMPARE(pendingSounds(sound).size(), 0);
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
@@ -100,27 +117,26 @@ void tst_SaleSound::saleSoundIsPlayedOnTheSoundServer()
 {
     const QString wav = writeFile(QStringLiteral("long.wav"), silentWav(16000));
     QVERIFY(sinkInputs().isEmpty());
-    QtSaleSound sound;
+    PluginSaleSound sound(besideTheTest());
     sound.play(wav);
-    QCOMPARE(sound.pendingSounds(), 1);
-    auto* const effect = sound.findChild<QSoundEffect*>();
-    QVERIFY(effect != nullptr);
+    QCOMPARE(pendingSounds(sound).size(), 1);
+    auto* const effect = pendingSounds(sound).constFirst();
     QTRY_VERIFY_WITH_TIMEOUT(effect->isPlaying(), 10000);
     // The server plays it: a stream of this program on the null sink.
     QTRY_COMPARE_WITH_TIMEOUT(sinkInputs().size(), 1, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(sound.pendingSounds(), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(pendingSounds(sound).size(), 0, 30000);
 }
 
 void tst_SaleSound::twoSalesStartTwoSounds()
 {
     const QString wav = writeFile(QStringLiteral("cha-ching.wav"), silentWav());
     QVERIFY(!wav.isEmpty());
-    QtSaleSound sound;
+    PluginSaleSound sound(besideTheTest());
     sound.play(wav);
     sound.play(wav);
     // Each sale has its own effect, so the second does not cut the first short.
-    QCOMPARE(sound.pendingSounds(), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(sound.pendingSounds(), 0, 30000);
+    QCOMPARE(pendingSounds(sound).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(pendingSounds(sound).size(), 0, 30000);
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
@@ -128,9 +144,24 @@ void tst_SaleSound::unplayableFileEndsInSilence()
 {
     const QString wav = writeFile(QStringLiteral("broken.wav"), QByteArray("RIFF\x10\0\0\0WAVEjunkjunkjunk", 24));
     QVERIFY(!wav.isEmpty());
-    QtSaleSound sound;
+    PluginSaleSound sound(besideTheTest());
     sound.play(wav);
-    QTRY_COMPARE_WITH_TIMEOUT(sound.pendingSounds(), 0, 30000);
+    QVERIFY(sound.loaded() != nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(pendingSounds(sound).size(), 0, 30000);
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void tst_SaleSound::withoutThePluginSalesAreSilentAndSaySoOnce()
+{
+    const QString wav = writeFile(QStringLiteral("cha-ching.wav"), silentWav());
+    PluginSaleSound sound({m_dir.filePath(QStringLiteral("no-plugin-here"))});
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("^Sales play no sound: the sound plugin tallivox-sound is in "
+                                                        "none of .*/no-plugin-here, or does not load\\.$")));
+    sound.play(wav);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    sound.play(wav);
+    QVERIFY(sound.loaded() == nullptr);
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 

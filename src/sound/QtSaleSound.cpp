@@ -1,4 +1,4 @@
-#include "ui/QtSaleSound.h"
+#include "QtSaleSound.h"
 
 #include <QAudioDevice>
 #include <QFileInfo>
@@ -37,9 +37,4 @@ void QtSaleSound::play(const QString& sFileName)
     QTimer::singleShot(kLongestSoundMs, effect, &QObject::deleteLater);
     effect->setSource(QUrl::fromLocalFile(sFileName));
     effect->play();
-}
-
-int QtSaleSound::pendingSounds() const
-{
-    return int(findChildren<QSoundEffect*>(Qt::FindDirectChildrenOnly).size());
 }

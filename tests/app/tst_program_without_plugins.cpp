@@ -1,5 +1,6 @@
-// The web views live in a plugin that is loaded on first use: a run that never shows one, with the plugin right
-// beside the program, loads no WebEngine library and starts no web engine process.
+// The web views, the sale sound and the history's chart live in plugins that are loaded on first use: a run that
+// never shows a web view, plays no sound and opens no history, with every plugin right beside the program, loads
+// none of them nor their Qt modules, and starts no web engine process.
 
 #include "ProgramProcess.h"
 #include "TestFiles.h"
@@ -31,31 +32,38 @@ QStringList childProcesses(qint64 pid)
 
 } // namespace
 
-class ProgramWithoutWebViewsTest final : public QObject {
+class ProgramWithoutPluginsTest final : public QObject {
     Q_OBJECT
 
 private slots:
-    void runThatShowsNoWebViewLoadsNoWebEngine();
+    void runThatNeedsNoPluginLoadsNone();
 };
 
-void ProgramWithoutWebViewsTest::runThatShowsNoWebViewLoadsNoWebEngine()
+void ProgramWithoutPluginsTest::runThatNeedsNoPluginLoadsNone()
 {
+    // Each plugin, and a library that only it brings.
+    const QList<std::pair<QByteArray, QByteArray>> plugins = {
+        {"tallivox-webviews", "WebEngine"}, {"tallivox-sound", "Multimedia"}, {"tallivox-charts", "Charts"}};
     const QDir programFolder = QFileInfo(ProgramProcess::builtProgram()).dir();
-    QVERIFY2(!programFolder.entryList({QStringLiteral("tallivox-webviews*")}, QDir::Files).isEmpty(),
-             "the plugin must be there for the test to mean something");
+    for (const auto& [plugin, library] : plugins) {
+        QVERIFY2(!programFolder.entryList({QString::fromLatin1(plugin + '*')}, QDir::Files).isEmpty(),
+                 "every plugin must be there for the test to mean something");
+    }
 
     ProgramProcess program;
     QVERIFY(program.start());
     QVERIFY(program.waitUntilReady());
     const QByteArray maps = readFile(QStringLiteral("/proc/%1/maps").arg(program.pid()));
     QVERIFY(maps.contains("libQt6Widgets"));
-    QVERIFY2(!maps.contains("WebEngine"), "a WebEngine library is loaded");
-    QVERIFY2(!maps.contains("tallivox-webviews"), "the web-view plugin is loaded");
+    for (const auto& [plugin, library] : plugins) {
+        QVERIFY2(!maps.contains(plugin), plugin.constData());
+        QVERIFY2(!maps.contains(library), library.constData());
+    }
     const QStringList children = childProcesses(program.pid());
     QVERIFY2(children.filter(QStringLiteral("WebEngine")).isEmpty(), qPrintable(children.join(QLatin1Char(' '))));
     QCOMPARE(program.stopWith(SIGTERM), 0);
 }
 
-QTEST_GUILESS_MAIN(ProgramWithoutWebViewsTest)
+QTEST_GUILESS_MAIN(ProgramWithoutPluginsTest)
 
-#include "tst_program_without_web_views.moc"
+#include "tst_program_without_plugins.moc"

@@ -5,7 +5,7 @@
 #include <QObject>
 
 // The sale sound on Qt Multimedia: a sound effect of its own for every sale, so that sounds may overlap, each
-// gone once it has played or failed.
+// gone once it has played or failed. The effects under way are the object's children.
 class QtSaleSound final : public QObject, public SaleSound {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(QtSaleSound)
@@ -14,7 +14,4 @@ public:
     explicit QtSaleSound(QObject* parent = nullptr);
 
     void play(const QString& sFileName) override;
-
-    // The sounds started and not yet done with.
-    int pendingSounds() const;
 };
