@@ -65,6 +65,9 @@ test -s "$demo/history.sqlite" || { echo "FAIL: the installed demo kept no sales
 grep -q '"/usr/share/tallivox/default.brn"' "$home/trace" || { echo "FAIL: default.brn not read"; exit 1; }
 grep -q 'execve("/usr/libexec/tallivox/tallivox-marketplace"' "$home/trace" \
     || { echo "FAIL: the demo did not start the installed marketplace"; exit 1; }
+# The sale sound is a plugin in the install's plugin folder, loaded at the demo's first sale.
+grep -q 'openat(.*"/usr/lib/[^"]*/tallivox/tallivox-sound.so"' "$home/trace" \
+    || { echo "FAIL: the installed sound plugin was not loaded"; cat "$home/out"; exit 1; }
 if grep -E 'openat\(.*"/usr/(bin|share|libexec)/[^"]*".*O_(WRONLY|RDWR|CREAT)' "$home/trace"; then
     echo "FAIL: the installed program wrote into the install"
     exit 1
