@@ -235,10 +235,10 @@ void frmMain::Load()
     showIntervalCaption();
     m_wbStats.setSilent(true);
     PopulateAccounts();
+    // Once the first refresh has ended (at once without accounts): the accounts' figures are what the user starts
+    // the program for, and the check's connection and answer would take from their first reading.
+    connect(m_cycle, &RefreshCycle::refreshEnded, this, &frmMain::CheckForUpdateAtStartup, Qt::SingleShotConnection);
     m_cycle->StartRefresh();
-    // After the first sign-in has left: the answer comes through the event loop all the same, and the accounts'
-    // figures are what the user starts the program for.
-    CheckForUpdateAtStartup();
     // Centred once the first banner has given the window its size.
     centreOnScreen();
 }

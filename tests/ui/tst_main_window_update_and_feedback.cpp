@@ -4,6 +4,7 @@
 #include "FixtureDocument.h"
 #include "MainWindowFixture.h"
 
+#include "monitor/RefreshCycle.h"
 #include "ui/UpdateCheck.h"
 #include "ui/frmSuggest.h"
 
@@ -39,6 +40,7 @@ private slots:
     void initTestCase();
     void theSetUpAsksForAnUpdateByTheDayRule_data();
     void theSetUpAsksForAnUpdateByTheDayRule();
+    void theSetUpAsksOnceTheFirstRefreshHasEnded();
     void checkForSoftwareUpdateAsks();
     void theSuggestionBoxOpensWithTheEmailBoxFocused();
     void yesOpensTheUpdatePageAndClosesTheWindow_data();
@@ -76,6 +78,21 @@ void MainWindowUpdateAndFeedback::theSetUpAsksForAnUpdateByTheDayRule()
     f.window().Load();
     QCOMPARE(f.wbUpdate.navigations(), asks ? QStringList{kQuery} : QStringList());
     QCOMPARE(f.window().menus().mnuAutoUpdate->isChecked(), autoUpdate);
+}
+
+void MainWindowUpdateAndFeedback::theSetUpAsksOnceTheFirstRefreshHasEnded()
+{
+    MainWindowFixture f;
+    f.project.setAutoUpdate(true);
+    f.addAccount(QStringLiteral("Alpha"));
+    f.window().Load();
+    QCOMPARE(f.wbUpdate.navigations(), QStringList());
+    f.completeAccountPage(QStringLiteral("$10.00"), QStringLiteral("$1.00"), QStringLiteral("14:05:33 PST"));
+    QCOMPARE(f.wbUpdate.navigations(), QStringList{kQuery});
+    // Later refreshes ask nothing more.
+    f.window().cycle().StartRefresh();
+    f.completeAccountPage(QStringLiteral("$10.00"), QStringLiteral("$1.00"), QStringLiteral("14:06:33 PST"));
+    QCOMPARE(f.wbUpdate.navigations(), QStringList{kQuery});
 }
 
 void MainWindowUpdateAndFeedback::checkForSoftwareUpdateAsks()
