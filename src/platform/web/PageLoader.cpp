@@ -353,7 +353,8 @@ void PageLoader::start(const PageRequest& request, int frameSlot)
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
         curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.constData());
     }
-    // Adding arms the timer at once; the transfer starts from the event loop, after this call has returned.
+    // Adding arms libcurl's timer: the transfer starts at the next socket action, which load() makes at once for
+    // the page itself.
     if (curl_multi_add_handle(m_multi, easy) != CURLM_OK) {
         failToStart(transfer);
         return;
