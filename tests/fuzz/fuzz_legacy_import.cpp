@@ -1,26 +1,18 @@
 // The legacy import: any "accounts.dat" imports or is refused without a crash; and the text encoding gives back
 // every text that its code page can hold.
+#include "FuzzInput.h"
+
 #include "model/TallivoxProject.h"
 #include "model/TextEncoding.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir folder;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QString input = folder.filePath(QStringLiteral("accounts.dat"));
-    {
-        QFile file(input);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            std::abort();
-        }
-        file.write(bytes);
-    }
+    const QString input = WriteFuzzInput(QStringLiteral("accounts.dat"), data, size);
     TallivoxProject project;
     (void)project.LoadFromFile(input);
 

@@ -1,10 +1,11 @@
 // The project file loader: any bytes in "accts.dat" load without a crash, and what loaded saves and loads again to
 // the same file.
+#include "FuzzInput.h"
+
 #include "model/TallivoxProject.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 
@@ -20,21 +21,13 @@ QByteArray readAll(const QString& fileName)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir folder;
-    const QString input = folder.filePath(QStringLiteral("accts.dat"));
-    {
-        QFile file(input);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            std::abort();
-        }
-        file.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
+    const QString input = WriteFuzzInput(QStringLiteral("accts.dat"), data, size);
     TallivoxProject project;
     if (!project.LoadFromXML(input)) {
         return 0;
     }
-    const QString first = folder.filePath(QStringLiteral("first.dat"));
-    const QString second = folder.filePath(QStringLiteral("second.dat"));
+    const QString first = FuzzFolder().filePath(QStringLiteral("first.dat"));
+    const QString second = FuzzFolder().filePath(QStringLiteral("second.dat"));
     if (!project.SaveToXML(first)) {
         std::abort();
     }
