@@ -25,12 +25,13 @@ bool FramePacer::eventFilter(QObject* watched, QEvent* event)
     if (m_deferred.isActive()) {
         return true;
     }
-    const qint64 since = m_sinceLastPaint.isValid() ? m_sinceLastPaint.elapsed() : frameMs();
-    if (since >= frameMs()) {
+    const int frame = frameMs();
+    const qint64 since = m_sinceLastPaint.isValid() ? m_sinceLastPaint.elapsed() : frame;
+    if (since >= frame) {
         m_sinceLastPaint.start();
         return false;
     }
-    m_deferred.start(static_cast<int>(frameMs() - since));
+    m_deferred.start(static_cast<int>(frame - since));
     return true;
 }
 
