@@ -5,9 +5,9 @@
 #include "history/SalesHistory.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
-#include "ui/ProgramPlugin.h"
-#include "ui/SalesChartFactory.h"
-#include "ui/frmHistory.h"
+#include "plugins/api/SalesChartFactory.h"
+#include "plugins/host/ProgramPlugin.h"
+#include "ui/dialogs/frmHistory.h"
 
 #include <QApplication>
 #include <QComboBox>

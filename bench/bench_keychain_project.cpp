@@ -1,7 +1,7 @@
 // Saving and loading a project whose passwords live in the system keychain, against the same project kept in its
 // file alone (the floor), in one run; all figures in milliseconds. Run it inside a private session with a keyring,
 // never on your own:
-//   tests/support/keychain/private-session.sh keyring build/bin/bench_keychain_project
+//   tests/support/peers/keychain/private-session.sh keyring build/bin/bench_keychain_project
 #include "model/TallivoxProject.h"
 #include "platform/keychain/SystemKeychain.h"
 

@@ -15,10 +15,15 @@ endfunction()
 
 # tallivox_program_plugin(target file_name): one of the program's plugins (made with qt_add_plugin), which the program
 # loads on first use through ProgramPlugin. Built beside the program, as in a portable copy; installed in the
-# install's plugin folder, where the program looks next. Nothing of the program's static libraries goes into a
-# plugin: it takes the interface headers from src/ui and gets everything else through them.
+# install's plugin folder, where the program looks next. A plugin sees the plugin API and its own Qt modules only: no
+# include root of the program's sources, and every symbol resolved at link time, so that including or calling a
+# program library is a build error rather than a comment.
 function(tallivox_program_plugin target file_name)
-    target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${target} PRIVATE tallivox_plugin_api)
+    # clang's sanitizer runtimes are linked into executables only, so a sanitized plugin keeps their symbols open.
+    if(NOT (TALLIVOX_FUZZ OR (TALLIVOX_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")))
+        target_link_options(${target} PRIVATE "LINKER:--no-undefined")
+    endif()
     tallivox_warnings(${target})
     set_target_properties(${target} PROPERTIES
         OUTPUT_NAME ${file_name}

@@ -1,9 +1,11 @@
 #include "app/modMain.h"
 
+#include "app/ApplicationArguments.h"
 #include "app/CommandLine.h"
 #include "app/DemoMode.h"
 #include "app/InstanceGuard.h"
 #include "app/ProjectFiles.h"
+#include "app/WebEngineArguments.h"
 #include "base/AppFolder.h"
 #include "base/Version.h"
 #include "brand/RURedizizEdizire.h"
@@ -19,12 +21,10 @@
 #include "platform/system/TerminationSignals.h"
 #include "platform/system/XdgAutostart.h"
 #include "platform/web/DocumentBrowser.h"
-#include "ui/ApplicationArguments.h"
-#include "ui/PluginSaleSound.h"
-#include "ui/QtPrompts.h"
-#include "ui/WebEngineArguments.h"
-#include "ui/WebViews.h"
-#include "ui/frmMain.h"
+#include "plugins/host/PluginSaleSound.h"
+#include "plugins/host/WebViews.h"
+#include "ui/desktop/QtPrompts.h"
+#include "ui/mainwindow/frmMain.h"
 
 #include <QApplication>
 #include <QDir>

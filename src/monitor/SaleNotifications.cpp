@@ -5,7 +5,7 @@
 #include "model/TallivoxProject.h"
 #include "monitor/MailSettings.h"
 #include "monitor/RefreshCycle.h"
-#include "platform/SaleSound.h"
+#include "plugins/api/SaleSound.h"
 
 SaleNotifications::SaleNotifications(TallivoxProject& project, SaleSound& sound, MailOutbox& outbox, QObject* parent)
     : QObject(parent), m_project(project), m_sound(sound), m_outbox(outbox)

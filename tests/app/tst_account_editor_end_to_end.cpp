@@ -16,9 +16,9 @@
 #include "platform/keychain/SystemKeychain.h"
 #include "platform/mail/MailOutbox.h"
 #include "platform/web/DocumentBrowser.h"
-#include "ui/SalesList.h"
-#include "ui/frmAccount.h"
-#include "ui/frmMain.h"
+#include "ui/dialogs/frmAccount.h"
+#include "ui/mainwindow/SalesList.h"
+#include "ui/mainwindow/frmMain.h"
 
 #include <QApplication>
 #include <QKeyEvent>

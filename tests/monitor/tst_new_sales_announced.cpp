@@ -11,8 +11,8 @@
 #include "model/CBAccount.h"
 #include "monitor/SaleNotifications.h"
 #include "platform/ConnectionSettings.h"
-#include "platform/SaleSound.h"
 #include "platform/web/DocumentBrowser.h"
+#include "plugins/api/SaleSound.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>

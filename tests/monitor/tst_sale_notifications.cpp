@@ -9,7 +9,7 @@
 #include "model/TallivoxProject.h"
 #include "monitor/SaleNotifications.h"
 #include "platform/ConnectionSettings.h"
-#include "platform/SaleSound.h"
+#include "plugins/api/SaleSound.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -12,10 +12,10 @@
 #include "model/CBAccounts.h"
 #include "monitor/SaleNotifications.h"
 #include "platform/ConnectionSettings.h"
-#include "platform/SaleSound.h"
 #include "platform/keychain/SystemKeychain.h"
 #include "platform/mail/MailSender.h"
 #include "platform/web/DocumentBrowser.h"
+#include "plugins/api/SaleSound.h"
 
 #include <QScopeGuard>
 #include <QSignalSpy>

@@ -1,6 +1,7 @@
 // Mail follows the desktop's proxy from the environment when no connection mapping is in force, tunnelled through
 // an HTTP proxy; loopback goes direct, and a proxy that refuses is a failure with its reason. Runs in a network
-// namespace with only loopback (tests/support/loopback-only.sh): without mappings a name would be looked up for real.
+// namespace with only loopback (tests/support/peers/loopback-only.sh): without mappings a name would be looked up for
+// real.
 
 #include "Loopback.h"
 #include "SmtpTestServer.h"
@@ -85,7 +86,7 @@ private slots:
 void MailProxy::init()
 {
     if (!OnlyLoopbackIsUp()) {
-        QSKIP("not in a network namespace with only loopback (tests/support/loopback-only.sh)");
+        QSKIP("not in a network namespace with only loopback (tests/support/peers/loopback-only.sh)");
     }
     ConnectionSettings::reset();
     qunsetenv("no_proxy");

@@ -1,5 +1,5 @@
 // The desktop's proxy, taken from the environment as a browser does, when no connection mapping is in force. Runs
-// in a network namespace with only loopback (tests/support/loopback-only.sh): without mappings a request for the
+// in a network namespace with only loopback (tests/support/peers/loopback-only.sh): without mappings a request for the
 // service's real host would otherwise look up a real address.
 
 #include "CompletionRecorder.h"
@@ -55,7 +55,7 @@ private slots:
     {
         // Without mappings a request for a real host name would otherwise be looked up for real.
         if (!OnlyLoopbackIsUp()) {
-            QSKIP("not in a network namespace with only loopback (tests/support/loopback-only.sh)");
+            QSKIP("not in a network namespace with only loopback (tests/support/peers/loopback-only.sh)");
         }
         ConnectionSettings::reset();
         qunsetenv("no_proxy");

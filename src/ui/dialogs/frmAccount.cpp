@@ -1,0 +1,322 @@
+#include "ui/dialogs/frmAccount.h"
+
+#include "base/RegionalText.h"
+#include "base/ValidateField.h"
+#include "model/CBAccount.h"
+#include "model/CBAccounts.h"
+#include "model/TallivoxProject.h"
+#include "model/TextEncoding.h"
+#include "platform/Prompts.h"
+#include "ui/widgets/ProgramFont.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace {
+
+const QString kCaption = QStringLiteral("ClickBank Account Details - ");
+const QString kInputRequired = QStringLiteral("Input Required!");
+
+struct ProfitSplit {
+    const char* entry;
+    const char* percentage;
+};
+
+constexpr std::array<ProfitSplit, frmAccount::CustomEntry + 1> kProfitSplits = {{
+    {"All Mine!", "100"},
+    {"2 Way Split (1/2)", "50"},
+    {"3 Way Split (1/3)", "33"},
+    {"4 Way Split (1/4)", "25"},
+    {"5 Way Split (1/5)", "20"},
+    {"Custom...", nullptr},
+}};
+
+QLineEdit* AddTextBox(QWidget* parent, const char* name, int maxLength)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setMaxLength(maxLength);
+    return box;
+}
+
+// The limits hold what the user types. A stored text may be longer (an older or hand-written file): it is shown
+// whole rather than cut, so that saving never shortens it unseen.
+void ShowWhole(QLineEdit* box, const QString& text)
+{
+    box->setMaxLength(std::max(box->maxLength(), int(text.size())));
+    box->setText(text);
+}
+
+bool FileCanHold(const QString& text)
+{
+    bool unencodable = false;
+    EncodeText(text, &unencodable);
+    return !unencodable;
+}
+
+} // namespace
+
+frmAccount::frmAccount(TallivoxProject& project, Prompts& prompts, QWidget* parent)
+    : QDialog(parent), m_project(project), m_prompts(prompts)
+{
+    setObjectName(QStringLiteral("frmAccount"));
+    // Fixed size, no minimise or maximise button, no help button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+    setFont(ProgramFont(8.25));
+    setWindowTitle(kCaption + QStringLiteral("New Account"));
+    buildControls();
+}
+
+void frmAccount::buildControls()
+{
+    m_txtAccountNick = AddTextBox(this, "txtAccountNick", 25);
+    m_txtLogin = AddTextBox(this, "txtLogin", 20);
+    m_txtPW = AddTextBox(this, "txtPW", 20);
+    m_txtPW->setEchoMode(QLineEdit::Password);
+    m_txtPW->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    m_cmbProfitPercent = new QComboBox(this);
+    m_cmbProfitPercent->setObjectName(QStringLiteral("cmbProfitPercent"));
+    for (const ProfitSplit& split : kProfitSplits) {
+        m_cmbProfitPercent->addItem(QLatin1String(split.entry));
+    }
+    // Filling a list selects its first entry; the opening chooses, so that the choice puts its percentage.
+    m_cmbProfitPercent->setCurrentIndex(-1);
+    m_txtPercent = AddTextBox(this, "txtPercent", 3);
+    m_txtPercent->setFixedWidth(m_txtPercent->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
+    m_txtPercent->installEventFilter(this);
+    m_txtEmails = AddTextBox(this, "txtEmails", 200);
+    m_txtEmails->setMinimumHeight(m_txtEmails->sizeHint().height() * 2);
+    m_cmdSave = new QPushButton(QStringLiteral("&Save"), this);
+    m_cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    m_cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    // No default button: Enter saves nothing. Esc still cancels (QDialog rejects on it).
+    for (QPushButton* button : {m_cmdSave, m_cmdCancel}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+
+    auto* fields = new QGridLayout;
+    const auto addRow = [fields, this](int row, const QString& caption, QWidget* field) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(field);
+        fields->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        fields->addWidget(field, row, 1);
+        return label;
+    };
+    addRow(0, QStringLiteral("Account Nickname:"), m_txtAccountNick);
+    addRow(1, QStringLiteral("ClickBank Login:"), m_txtLogin);
+    addRow(2, QStringLiteral("ClickBank Password:"), m_txtPW);
+    auto* split = new QHBoxLayout;
+    split->addWidget(m_cmbProfitPercent, 1);
+    split->addWidget(m_txtPercent);
+    split->addWidget(new QLabel(QStringLiteral("%"), this));
+    auto* splitRow = new QWidget(this);
+    split->setContentsMargins(0, 0, 0, 0);
+    splitRow->setLayout(split);
+    addRow(3, QStringLiteral("My Profit % :"), splitRow);
+    auto* emailsCaption = new QVBoxLayout;
+    emailsCaption->addWidget(new QLabel(QStringLiteral("Notification Emails:"), this));
+    emailsCaption->addWidget(new QLabel(QStringLiteral("(separate with ,)"), this));
+    emailsCaption->addStretch();
+    fields->addLayout(emailsCaption, 4, 0);
+    fields->addWidget(m_txtEmails, 4, 1);
+    fields->setColumnMinimumWidth(1, m_txtAccountNick->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 18);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_cmdSave);
+    buttons->addWidget(m_cmdCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder(m_txtAccountNick, m_txtLogin);
+    setTabOrder(m_txtLogin, m_txtPW);
+    setTabOrder(m_txtPW, m_cmbProfitPercent);
+    setTabOrder(m_cmbProfitPercent, m_txtPercent);
+    setTabOrder(m_txtPercent, m_txtEmails);
+    setTabOrder(m_txtEmails, m_cmdSave);
+    setTabOrder(m_cmdSave, m_cmdCancel);
+
+    connect(m_txtAccountNick, &QLineEdit::textChanged, this, &frmAccount::followNickname);
+    connect(m_cmbProfitPercent, &QComboBox::currentIndexChanged, this, &frmAccount::chooseProfitSplit);
+    connect(m_cmdSave, &QPushButton::clicked, this, &frmAccount::save);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmAccount::showEvent(QShowEvent* event)
+{
+    if (!m_loaded && !event->spontaneous()) {
+        m_loaded = true;
+        load();
+    }
+    QDialog::showEvent(event);
+}
+
+void frmAccount::load()
+{
+    const std::shared_ptr<CBAccount> account = m_editID != 0 ? m_project.Accounts().Items(m_editID) : nullptr;
+    if (account) {
+        ShowWhole(m_txtAccountNick, account->AccountNick());
+        ShowWhole(m_txtLogin, account->AccountLogin());
+        m_keepStoredPassword = !account->AccountPasswordKnown();
+        if (m_keepStoredPassword) {
+            m_txtPW->setPlaceholderText(QStringLiteral("(stored password kept)"));
+            m_txtPW->setToolTip(QStringLiteral("The stored password could not be read from the system keychain. "
+                                               "Leave this box empty to keep it, or type a new one."));
+        } else {
+            ShowWhole(m_txtPW, account->AccountPassword());
+        }
+        ShowWhole(m_txtEmails, account->NotifyEmails());
+        ShowWhole(m_txtPercent, DoubleToText(account->AccountPercentage()));
+        m_cmbProfitPercent->setCurrentIndex(-1);
+    } else {
+        m_txtAccountNick->setText(QStringLiteral("New Account"));
+        m_cmbProfitPercent->setCurrentIndex(0);
+    }
+    // Every change of the box sets the caption; an edited nickname equal to the initial caption's makes none.
+    followNickname(m_txtAccountNick->text());
+    m_txtAccountNick->setFocus(Qt::OtherFocusReason);
+    m_txtAccountNick->selectAll();
+}
+
+void frmAccount::followNickname(const QString& text)
+{
+    setWindowTitle(kCaption + text);
+}
+
+void frmAccount::chooseProfitSplit(int index)
+{
+    if (index < 0 || index >= int(kProfitSplits.size())) {
+        return;
+    }
+    if (index == CustomEntry) {
+        m_txtPercent->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_txtPercent->setText(QLatin1String(kProfitSplits[size_t(index)].percentage));
+}
+
+bool frmAccount::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_txtPercent && event->type() == QEvent::KeyRelease) {
+        m_cmbProfitPercent->setCurrentIndex(CustomEntry);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmAccount::refuse(QWidget* field, const QString& title, const QString& text)
+{
+    m_prompts.showMessage({Prompts::Icon::Exclamation, Prompts::Buttons::Ok, Prompts::Answer::Ok, title, text});
+    field->setFocus(Qt::OtherFocusReason);
+}
+
+bool frmAccount::passwordGoesIntoFile() const
+{
+    return !m_project.Secrets().hasKeychain() || !m_project.Secrets().available();
+}
+
+bool frmAccount::fieldsPass()
+{
+    if (TrimSpaces(m_txtAccountNick->text()).isEmpty()) {
+        refuse(m_txtAccountNick, kInputRequired,
+               QStringLiteral("Please specify an account nickname to identifiy this account!"));
+        return false;
+    }
+    if (TrimSpaces(m_txtLogin->text()).isEmpty()) {
+        refuse(m_txtLogin, kInputRequired, QStringLiteral("Please specify an account login for this account!"));
+        return false;
+    }
+    const bool keepingPassword = m_keepStoredPassword && m_txtPW->text().isEmpty();
+    if (!keepingPassword && TrimSpaces(m_txtPW->text()).isEmpty()) {
+        refuse(m_txtPW, kInputRequired, QStringLiteral("Please specify an account password for this account!"));
+        return false;
+    }
+    if (!ValidateField(m_txtPercent->text(), true, kFieldNumber, 1, 3, 1, 100) || !TextToDouble(m_txtPercent->text())) {
+        refuse(m_txtPercent, kInputRequired,
+               QStringLiteral("Please enter your profit percentage as a value between 1 and 100."));
+        return false;
+    }
+    // The project file keeps these texts in a single-byte code page; a character outside it would come back as
+    // "?", which is not what the user typed.
+    struct Stored {
+        QLineEdit* field;
+        const char* name;
+        bool inFile;
+    };
+    for (const Stored& stored : {Stored{m_txtAccountNick, "nickname", true}, Stored{m_txtLogin, "login", true},
+                                 Stored{m_txtPW, "password", passwordGoesIntoFile()}}) {
+        if (stored.inFile && !FileCanHold(stored.field->text())) {
+            refuse(stored.field, QStringLiteral("Unsupported Characters!"),
+                   QStringLiteral("Please specify an account %1 using only Western European letters, digits and "
+                                  "signs: the project file cannot keep the others!")
+                       .arg(QLatin1String(stored.name)));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool frmAccount::nicknameIsNew()
+{
+    const QString typed = TrimSpaces(m_txtAccountNick->text()).toLower();
+    const CBAccounts& accounts = m_project.Accounts();
+    for (int position = 1; position <= accounts.Count(); ++position) {
+        const std::shared_ptr<CBAccount> account = accounts.Items(position);
+        if (account && account->AccountNick().toLower() == typed) {
+            refuse(m_txtAccountNick, QStringLiteral("Account Exists!"),
+                   QStringLiteral("An account with that nickname already exists, either specify a new nickname or "
+                                  "edit the exiting account!"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void frmAccount::storeInto(CBAccount& account) const
+{
+    account.setAccountLogin(m_txtLogin->text());
+    account.setAccountNick(m_txtAccountNick->text());
+    // An unread password is kept as it is in the keychain, never replaced by an empty one.
+    if (!(m_keepStoredPassword && m_txtPW->text().isEmpty())) {
+        account.setAccountPassword(m_txtPW->text());
+    }
+    account.setNotifyEmails(m_txtEmails->text());
+    account.setAccountPercentage(TextToDouble(m_txtPercent->text()).value_or(0));
+}
+
+void frmAccount::save()
+{
+    if (!fieldsPass()) {
+        return;
+    }
+    if (m_editID != 0) {
+        // The account may have gone while the dialog was open; then there is nothing left to change.
+        if (const std::shared_ptr<CBAccount> account = m_project.Accounts().Items(m_editID)) {
+            storeInto(*account);
+        }
+    } else {
+        if (!nicknameIsNew()) {
+            return;
+        }
+        auto account = std::make_shared<CBAccount>();
+        storeInto(*account);
+        m_project.Accounts().Add(std::move(account));
+    }
+    emit accountsChanged();
+    accept();
+}

@@ -1,0 +1,170 @@
+#include "ScriptedPrompts.h"
+#include "ui/desktop/QtPrompts.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Runs `inspect` on the modal box as soon as it shows; the box must close itself inside it.
+void onModalBox(const std::function<void(QWidget*)>& inspect)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, inspect] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
+            inspect(box);
+        }
+    });
+    poll->start();
+}
+
+} // namespace
+
+class PromptBoxes : public QObject {
+    Q_OBJECT
+
+private slots:
+    void scriptedAnswerReachesTheCaller();
+    void messageBoxShowsIconButtonsAndDefault_data();
+    void messageBoxShowsIconButtonsAndDefault();
+    void inputBoxProposesAndGivesTheText_data();
+    void inputBoxProposesAndGivesTheText();
+};
+
+void PromptBoxes::scriptedAnswerReachesTheCaller()
+{
+    ScriptedPrompts prompts;
+    prompts.answerNextMessage(Prompts::Answer::No);
+    prompts.answerNextInput(QStringLiteral("45"));
+    Prompts& seam = prompts;
+    const Prompts::Message question{Prompts::Icon::Question, Prompts::Buttons::YesNo, Prompts::Answer::Yes,
+                                    QStringLiteral("Title"), QStringLiteral("Text?")};
+    QCOMPARE(seam.showMessage(question), Prompts::Answer::No);
+    QCOMPARE(seam.showMessage(question), Prompts::Answer::Yes); // nothing queued: the default button
+    QCOMPARE(seam.askText({QStringLiteral("How many?"), QStringLiteral("Ask"), QStringLiteral("30")}),
+             QStringLiteral("45"));
+    QCOMPARE(seam.askText({QStringLiteral("Again?"), QStringLiteral("Ask"), QStringLiteral("30")}), QString());
+
+    QCOMPARE(prompts.messages().size(), 2);
+    QCOMPARE(prompts.messages().first().title, QStringLiteral("Title"));
+    QCOMPARE(prompts.messages().first().icon, Prompts::Icon::Question);
+    QCOMPARE(prompts.inputs().size(), 2);
+    QCOMPARE(prompts.inputs().first().proposal, QStringLiteral("30"));
+}
+
+void PromptBoxes::messageBoxShowsIconButtonsAndDefault_data()
+{
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("defaultButton");
+    QTest::addColumn<int>("qtIcon");
+    QTest::addColumn<int>("qtButtons");
+    QTest::addColumn<int>("qtDefault");
+    QTest::addColumn<int>("press");
+    QTest::addColumn<int>("answer");
+
+    using P = Prompts;
+    QTest::newRow("stop icon, OK") << int(P::Icon::Critical) << int(P::Buttons::Ok) << int(P::Answer::Ok)
+                                   << int(QMessageBox::Critical) << int(QMessageBox::Ok) << int(QMessageBox::Ok)
+                                   << int(QMessageBox::Ok) << int(P::Answer::Ok);
+    QTest::newRow("exclamation, OK") << int(P::Icon::Exclamation) << int(P::Buttons::Ok) << int(P::Answer::Ok)
+                                     << int(QMessageBox::Warning) << int(QMessageBox::Ok) << int(QMessageBox::Ok)
+                                     << int(QMessageBox::Ok) << int(P::Answer::Ok);
+    QTest::newRow("question, yes/no, default no")
+        << int(P::Icon::Question) << int(P::Buttons::YesNo) << int(P::Answer::No) << int(QMessageBox::Question)
+        << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::No) << int(QMessageBox::Yes)
+        << int(P::Answer::Yes);
+    QTest::newRow("information, OK/cancel, cancelled")
+        << int(P::Icon::Information) << int(P::Buttons::OkCancel) << int(P::Answer::Ok) << int(QMessageBox::Information)
+        << int(QMessageBox::Ok | QMessageBox::Cancel) << int(QMessageBox::Ok) << int(QMessageBox::Cancel)
+        << int(P::Answer::Cancel);
+}
+
+void PromptBoxes::messageBoxShowsIconButtonsAndDefault()
+{
+    QFETCH(int, icon);
+    QFETCH(int, buttons);
+    QFETCH(int, defaultButton);
+    QFETCH(int, qtIcon);
+    QFETCH(int, qtButtons);
+    QFETCH(int, qtDefault);
+    QFETCH(int, press);
+    QFETCH(int, answer);
+
+    QString seenTitle;
+    QString seenText;
+    int seenIcon = -1;
+    int seenButtons = -1;
+    int seenDefault = -1;
+    onModalBox([&](QWidget* widget) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        QVERIFY(box);
+        seenTitle = box->windowTitle();
+        seenText = box->text();
+        seenIcon = box->icon();
+        seenButtons = int(box->standardButtons());
+        seenDefault = box->defaultButton() ? box->standardButton(box->defaultButton()) : -1;
+        box->button(QMessageBox::StandardButton(press))->click();
+    });
+
+    QtPrompts prompts;
+    const Prompts::Answer given =
+        prompts.showMessage({Prompts::Icon(icon), Prompts::Buttons(buttons), Prompts::Answer(defaultButton),
+                             QStringLiteral("Invalid Entry"), QStringLiteral("Please enter a value!")});
+    QCOMPARE(int(given), answer);
+    QCOMPARE(seenTitle, QStringLiteral("Invalid Entry"));
+    QCOMPARE(seenText, QStringLiteral("Please enter a value!"));
+    QCOMPARE(seenIcon, qtIcon);
+    QCOMPARE(seenButtons, qtButtons);
+    QCOMPARE(seenDefault, qtDefault);
+}
+
+void PromptBoxes::inputBoxProposesAndGivesTheText_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("confirmed") << true << "45"
+                               << "45";
+    QTest::newRow("confirmed empty") << true << ""
+                                     << "";
+    QTest::newRow("cancelled") << false << "45"
+                               << "";
+}
+
+void PromptBoxes::inputBoxProposesAndGivesTheText()
+{
+    QFETCH(bool, accept);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+
+    QString proposal;
+    QString title;
+    onModalBox([&](QWidget* widget) {
+        auto* dialog = qobject_cast<QInputDialog*>(widget);
+        QVERIFY(dialog);
+        proposal = dialog->textValue();
+        title = dialog->windowTitle();
+        dialog->setTextValue(typed);
+        accept ? dialog->accept() : dialog->reject();
+    });
+    QtPrompts prompts;
+    QCOMPARE(prompts.askText(
+                 {QStringLiteral("How many minutes?"), QStringLiteral("Refresh Interval"), QStringLiteral("30")}),
+             expected);
+    QCOMPARE(proposal, QStringLiteral("30"));
+    QCOMPARE(title, QStringLiteral("Refresh Interval"));
+}
+
+QTEST_MAIN(PromptBoxes)
+#include "tst_prompt_boxes.moc"

@@ -1,0 +1,314 @@
+#include "MainWindowFixture.h"
+
+#include "model/CBAccount.h"
+#include "model/CBAccounts.h"
+#include "ui/dialogs/frmAccount.h"
+#include "ui/mainwindow/SalesList.h"
+#include "ui/mainwindow/TotalsStrip.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+QStringList RowNicks(const SalesList& list)
+{
+    QStringList nicks;
+    for (int row = 0; row < list.RowCount(); ++row) {
+        nicks << list.CellText(row, 1);
+    }
+    return nicks;
+}
+
+QList<int> RowData(const SalesList& list)
+{
+    QList<int> data;
+    for (int row = 0; row < list.RowCount(); ++row) {
+        data << list.RowData(row);
+    }
+    return data;
+}
+
+QStringList Nicks(const TallivoxProject& project)
+{
+    QStringList nicks;
+    for (int position = 1; position <= project.Accounts().Count(); ++position) {
+        nicks << project.Accounts().Items(position)->AccountNick();
+    }
+    return nicks;
+}
+
+// Runs `command`, which may open a modal window or a pop-up menu and then waits in it until it closes; `handle`
+// gets each one that opens meanwhile and must close it. Gives how many opened. A command that opens nothing has
+// returned before the first look, so nothing needs waiting for.
+int RunWithModalHandler(const std::function<void()>& command, const std::function<void(QWidget*)>& handle)
+{
+    int opened = 0;
+    QSet<QWidget*> seen;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&opened, &seen, &handle] {
+        QWidget* shown = QApplication::activePopupWidget();
+        if (shown == nullptr) {
+            shown = QApplication::activeModalWidget();
+        }
+        // Each window once: a mnemonic's click, for one, lands a moment after its key.
+        if (shown != nullptr && shown->isVisible() && !seen.contains(shown)) {
+            seen.insert(shown);
+            ++opened;
+            handle(shown);
+        }
+    });
+    watch.start();
+    command();
+    return opened;
+}
+
+} // namespace
+
+class AccountCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void editAndDeleteDoNothingWithoutASelectedRow_data();
+    void editAndDeleteDoNothingWithoutASelectedRow();
+    void removalQuestionKeepsTheAccountUnlessYes_data();
+    void removalQuestionKeepsTheAccountUnlessYes();
+    void removingTheOnlyAccountEmptiesTheList();
+    void removingTheSecondOfThreeRenumbersTheRows();
+    void addOpensAnEmptyEditorAndItsSaveRebuildsTheList();
+    void editOpensTheAccountOfTheSelectedRowsPosition();
+    void rowMenuOffersEditAndDeleteForThatRow();
+};
+
+void AccountCommandsTest::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    UseTemporaryDataFolder();
+}
+
+void AccountCommandsTest::editAndDeleteDoNothingWithoutASelectedRow_data()
+{
+    QTest::addColumn<QStringList>("accounts");
+    QTest::newRow("empty list") << QStringList{};
+    QTest::newRow("rows, none selected") << QStringList{"One", "Two"};
+}
+
+void AccountCommandsTest::editAndDeleteDoNothingWithoutASelectedRow()
+{
+    QFETCH(QStringList, accounts);
+    MainWindowFixture f;
+    for (const QString& nick : accounts) {
+        f.addAccount(nick);
+    }
+    frmMain& window = f.window();
+    window.Load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.lstSales()->clearSelection();
+
+    const int opened = RunWithModalHandler(
+        [&window] {
+            window.menus().mnuEditAccount->trigger();
+            window.menus().mnuDeleteAccount->trigger();
+        },
+        [](QWidget* shown) { shown->close(); });
+    QCOMPARE(opened, 0);
+    QVERIFY(f.prompts.messages().isEmpty());
+    QCOMPARE(Nicks(f.project), accounts);
+}
+
+void AccountCommandsTest::removalQuestionKeepsTheAccountUnlessYes_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("No") << "no" << QStringList{"One", "Two"};
+    QTest::newRow("Enter at once: the default button") << "default" << QStringList{"One", "Two"};
+    QTest::newRow("Yes") << "yes" << QStringList{"Two"};
+}
+
+void AccountCommandsTest::removalQuestionKeepsTheAccountUnlessYes()
+{
+    QFETCH(QString, answer);
+    QFETCH(QStringList, left);
+    MainWindowFixture f;
+    f.addAccount(QStringLiteral("One"));
+    f.addAccount(QStringLiteral("Two"));
+    frmMain& window = f.window();
+    window.Load();
+    window.lstSales()->setCurrentItem(window.lstSales()->topLevelItem(0));
+    if (answer == QLatin1String("no")) {
+        f.prompts.answerNextMessage(Prompts::Answer::No);
+    } else if (answer == QLatin1String("yes")) {
+        f.prompts.answerNextMessage(Prompts::Answer::Yes);
+    }
+    window.menus().mnuDeleteAccount->trigger();
+
+    QCOMPARE(f.prompts.messages().size(), 1);
+    const Prompts::Message& box = f.prompts.messages().first();
+    QCOMPARE(box.text, QStringLiteral("Are you sure you want to remove this account?"));
+    QCOMPARE(box.title, QStringLiteral("Remove Account?"));
+    QCOMPARE(box.icon, Prompts::Icon::Question);
+    QCOMPARE(box.buttons, Prompts::Buttons::YesNo);
+    QCOMPARE(box.defaultButton, Prompts::Answer::No);
+    QCOMPARE(Nicks(f.project), left);
+    QCOMPARE(RowNicks(*window.lstSales()), left);
+}
+
+void AccountCommandsTest::removingTheOnlyAccountEmptiesTheList()
+{
+    MainWindowFixture f;
+    f.addAccount(QStringLiteral("Only"));
+    frmMain& window = f.window();
+    window.Load();
+    window.lstSales()->setCurrentItem(window.lstSales()->topLevelItem(0));
+    f.prompts.answerNextMessage(Prompts::Answer::Yes);
+    window.menus().mnuDeleteAccount->trigger();
+
+    QCOMPARE(f.project.Accounts().Count(), 0);
+    QCOMPARE(window.lstSales()->RowCount(), 0);
+    QCOMPARE(window.totals()->lblAccounts()->text(), QStringLiteral("All Accounts"));
+}
+
+void AccountCommandsTest::removingTheSecondOfThreeRenumbersTheRows()
+{
+    MainWindowFixture f;
+    f.addAccount(QStringLiteral("First"));
+    f.addAccount(QStringLiteral("Second"));
+    f.addAccount(QStringLiteral("Third"));
+    frmMain& window = f.window();
+    window.Load();
+    window.lstSales()->setCurrentItem(window.lstSales()->topLevelItem(1));
+    f.prompts.answerNextMessage(Prompts::Answer::Yes);
+    window.menus().mnuDeleteAccount->trigger();
+
+    QCOMPARE(Nicks(f.project), (QStringList{"First", "Third"}));
+    QCOMPARE(RowNicks(*window.lstSales()), (QStringList{"First", "Third"}));
+    QCOMPARE(RowData(*window.lstSales()), (QList<int>{1, 2}));
+    QCOMPARE(window.totals()->lblAccounts()->text(), QStringLiteral("All 2 Accounts"));
+    // The commands act on the stored position: the former third is now the one at position 2.
+    window.lstSales()->setCurrentItem(window.lstSales()->topLevelItem(1));
+    f.prompts.answerNextMessage(Prompts::Answer::Yes);
+    window.menus().mnuDeleteAccount->trigger();
+    QCOMPARE(Nicks(f.project), QStringList{"First"});
+}
+
+void AccountCommandsTest::addOpensAnEmptyEditorAndItsSaveRebuildsTheList()
+{
+    MainWindowFixture f;
+    f.addAccount(QStringLiteral("Existing"));
+    frmMain& window = f.window();
+    window.Load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QString caption;
+    const int opened = RunWithModalHandler([&window] { window.menus().mnuAddAccount->trigger(); },
+                                           [&caption](QWidget* shown) {
+                                               auto* editor = qobject_cast<frmAccount*>(shown);
+                                               if (editor == nullptr) {
+                                                   shown->close();
+                                                   return;
+                                               }
+                                               caption = editor->windowTitle();
+                                               QCOMPARE(editor->EditID(), 0);
+                                               const auto box = [editor](const char* name) {
+                                                   return editor->findChild<QLineEdit*>(QLatin1String(name));
+                                               };
+                                               box("txtAccountNick")->setText(QStringLiteral("Added"));
+                                               box("txtLogin")->setText(QStringLiteral("added-login"));
+                                               box("txtPW")->setText(QStringLiteral("added-pw"));
+                                               QTest::keyClick(editor, Qt::Key_S, Qt::AltModifier);
+                                           });
+    QCOMPARE(opened, 1);
+    QCOMPARE(caption, QStringLiteral("ClickBank Account Details - New Account"));
+    QCOMPARE(Nicks(f.project), (QStringList{"Existing", "Added"}));
+    QCOMPARE(RowNicks(*window.lstSales()), (QStringList{"Existing", "Added"}));
+    QCOMPARE(RowData(*window.lstSales()), (QList<int>{1, 2}));
+}
+
+void AccountCommandsTest::editOpensTheAccountOfTheSelectedRowsPosition()
+{
+    MainWindowFixture f;
+    f.addAccount(QStringLiteral("First"));
+    f.addAccount(QStringLiteral("Second"));
+    frmMain& window = f.window();
+    window.Load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.lstSales()->setCurrentItem(window.lstSales()->topLevelItem(1));
+
+    qint32 editID = -1;
+    const int opened = RunWithModalHandler(
+        [&window] { window.menus().mnuEditAccount->trigger(); },
+        [&editID](QWidget* shown) {
+            auto* editor = qobject_cast<frmAccount*>(shown);
+            if (editor == nullptr) {
+                shown->close();
+                return;
+            }
+            editID = editor->EditID();
+            editor->findChild<QLineEdit*>(QStringLiteral("txtAccountNick"))->setText(QStringLiteral("Renamed"));
+            QTest::keyClick(editor, Qt::Key_S, Qt::AltModifier);
+        });
+    QCOMPARE(opened, 1);
+    QCOMPARE(editID, 2);
+    QCOMPARE(Nicks(f.project), (QStringList{"First", "Renamed"}));
+    QCOMPARE(RowNicks(*window.lstSales()), (QStringList{"First", "Renamed"}));
+}
+
+void AccountCommandsTest::rowMenuOffersEditAndDeleteForThatRow()
+{
+    MainWindowFixture f;
+    f.addAccount(QStringLiteral("First"));
+    f.addAccount(QStringLiteral("Second"));
+    frmMain& window = f.window();
+    window.Load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    SalesList* list = window.lstSales();
+    list->clearSelection();
+
+    QStringList offered;
+    const QPoint onSecondRow = list->visualItemRect(list->topLevelItem(1)).center();
+    const int opened = RunWithModalHandler([list, onSecondRow] { emit list->customContextMenuRequested(onSecondRow); },
+                                           [&offered, &window](QWidget* shown) {
+                                               auto* menu = qobject_cast<QMenu*>(shown);
+                                               if (menu == nullptr) {
+                                                   shown->close();
+                                                   return;
+                                               }
+                                               for (QAction* entry : menu->actions()) {
+                                                   offered << entry->text();
+                                               }
+                                               QCOMPARE(menu->actions().value(0), window.menus().mnuEditAccount);
+                                               QCOMPARE(menu->actions().value(1), window.menus().mnuDeleteAccount);
+                                               menu->close();
+                                           });
+    QCOMPARE(opened, 1);
+    QCOMPARE(offered, (QStringList{"&Edit Account", "&Delete Account"}));
+    // The row under the pointer became the selected one, so the entries act on it.
+    QCOMPARE(list->SelectedRow(), 1);
+    f.prompts.answerNextMessage(Prompts::Answer::Yes);
+    window.menus().mnuDeleteAccount->trigger();
+    QCOMPARE(Nicks(f.project), QStringList{"First"});
+
+    // Outside every row there is no menu.
+    const int outside = RunWithModalHandler(
+        [list] { emit list->customContextMenuRequested(QPoint(5, list->viewport()->height() - 5)); },
+        [](QWidget* shown) { shown->close(); });
+    QCOMPARE(outside, 0);
+}
+
+QTEST_MAIN(AccountCommandsTest)
+#include "tst_account_commands.moc"

@@ -1,0 +1,333 @@
+#include "base/MoneyText.h"
+#include "model/CBAccounts.h"
+#include "monitor/AccountStatus.h"
+#include "ui/mainwindow/SalesDisplay.h"
+#include "ui/mainwindow/SalesList.h"
+#include "ui/mainwindow/TotalsStrip.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+
+#include <map>
+
+namespace {
+
+struct AccountFigures {
+    QString nick;
+    double percentage = 100;
+    double lastDaySales = 0;
+    double lastPeriodSales = 0;
+};
+
+CBAccounts MakeAccounts(const QList<AccountFigures>& figures)
+{
+    CBAccounts accounts;
+    for (const AccountFigures& f : figures) {
+        auto account = std::make_shared<CBAccount>();
+        account->setAccountNick(f.nick);
+        account->setAccountPercentage(f.percentage);
+        account->setLastDaySales(f.lastDaySales);
+        account->setLastPeriodSales(f.lastPeriodSales);
+        accounts.Add(account);
+    }
+    return accounts;
+}
+
+// The list and the strip as the window holds them, filled the way the window fills them.
+struct Screen {
+    SalesList list;
+    TotalsStrip totals;
+    SalesDisplay display{list, totals};
+
+    void populateAndUpdate(const CBAccounts& accounts, int hour, double totalDay = 0, double totalPeriod = 0)
+    {
+        display.Populate(accounts);
+        display.UpdateRows(accounts, hour);
+        display.UpdateTotals(totalDay, totalPeriod);
+        display.UpdateHourlyTotal(totalDay, hour);
+        display.UpdateAccountCount();
+    }
+    QStringList row(int j) const
+    {
+        return {list.CellText(j, 1), list.CellText(j, 2), list.CellText(j, 3), list.CellText(j, 4)};
+    }
+};
+
+} // namespace
+
+class SalesDisplayTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    void moneyUsesTheLocaleSeparatorsAndPutsTheMinusFirst_data();
+    void moneyUsesTheLocaleSeparatorsAndPutsTheMinusFirst();
+    void rowsShowTheUsersShare_data();
+    void rowsShowTheUsersShare();
+    void totalsShowTheRunningSums_data();
+    void totalsShowTheRunningSums();
+    void accountCaptionCountsTheRows_data();
+    void accountCaptionCountsTheRows();
+    void accountsOfOneNicknameEachKeepTheirFigures();
+    void barInANicknameStaysInTheFirstColumn();
+    void rowsCarryTheirAccountsPositions();
+    void anAccountsPageRedrawsItsRowOrEveryRowOnANewHour();
+    void columnsKeepTheirProportions();
+    void rowsShowTheirStatusAndTheStripCountsThoseNotCurrent_data();
+    void rowsShowTheirStatusAndTheStripCountsThoseNotCurrent();
+};
+
+void SalesDisplayTest::moneyUsesTheLocaleSeparatorsAndPutsTheMinusFirst_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("text");
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    QTest::newRow("zero") << us << 0.0 << "$0.00";
+    QTest::newRow("millions, rounded") << us << 1234567.891 << "$1,234,567.89";
+    QTest::newRow("negative") << us << -1234.5 << "-$1,234.50";
+    QTest::newRow("negative rounding to zero") << us << -0.001 << "$0.00";
+    QTest::newRow("C locale still groups") << QLocale::c() << 1234567.891 << "$1,234,567.89";
+    QTest::newRow("decimal comma") << de << 1234567.891 << "$1.234.567,89";
+    QTest::newRow("decimal comma, negative") << de << -12.5 << "-$12,50";
+}
+
+void SalesDisplayTest::moneyUsesTheLocaleSeparatorsAndPutsTheMinusFirst()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(double, amount);
+    QFETCH(QString, text);
+    QCOMPARE(MoneyText(amount, locale), text);
+    QLocale::setDefault(locale);
+    QCOMPARE(MoneyText(amount), text);
+}
+
+void SalesDisplayTest::rowsShowTheUsersShare_data()
+{
+    QTest::addColumn<double>("percentage");
+    QTest::addColumn<double>("lastDaySales");
+    QTest::addColumn<double>("lastPeriodSales");
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<QStringList>("cells");
+    QTest::newRow("before any reading") << 100.0 << 80.0 << 1500.0 << 0
+                                        << QStringList{"Shop", "$80.00", "Refresh Required...", "$1,500.00"};
+    QTest::newRow("half of 100 at hour 4")
+        << 50.0 << 100.0 << 300.0 << 4 << QStringList{"Shop", "$50.00", "$12.50", "$150.00"};
+    QTest::newRow("large amount") << 100.0 << 1234567.891 << 1234567.891 << 1
+                                  << QStringList{"Shop", "$1,234,567.89", "$1,234,567.89", "$1,234,567.89"};
+    QTest::newRow("refund below zero") << 100.0 << -20.0 << -5.0 << 2
+                                       << QStringList{"Shop", "-$20.00", "-$10.00", "-$5.00"};
+}
+
+void SalesDisplayTest::rowsShowTheUsersShare()
+{
+    QFETCH(double, percentage);
+    QFETCH(double, lastDaySales);
+    QFETCH(double, lastPeriodSales);
+    QFETCH(int, hour);
+    QFETCH(QStringList, cells);
+    Screen d;
+    d.populateAndUpdate(MakeAccounts({{"Shop", percentage, lastDaySales, lastPeriodSales}}), hour);
+    QCOMPARE(d.list.RowCount(), 1);
+    QCOMPARE(d.row(0), cells);
+}
+
+void SalesDisplayTest::totalsShowTheRunningSums_data()
+{
+    QTest::addColumn<double>("totalDay");
+    QTest::addColumn<double>("totalPeriod");
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("before any reading") << 0.0 << 0.0 << 0 << QStringList{"$0.00", "Refresh Required...", "$0.00"};
+    QTest::newRow("hour 4") << 50.0 << 1234567.891 << 4 << QStringList{"$50.00", "$12.50", "$1,234,567.89"};
+    QTest::newRow("negative") << -30.0 << -1.0 << 3 << QStringList{"-$30.00", "-$10.00", "-$1.00"};
+}
+
+void SalesDisplayTest::totalsShowTheRunningSums()
+{
+    QFETCH(double, totalDay);
+    QFETCH(double, totalPeriod);
+    QFETCH(int, hour);
+    QFETCH(QStringList, captions);
+    Screen d;
+    d.populateAndUpdate(MakeAccounts({{"Shop", 100, 999, 999}}), hour, totalDay, totalPeriod);
+    const QStringList shown = {d.totals.lblTotalSales()->text(), d.totals.lblTotalHourly()->text(),
+                               d.totals.lblTotalPeriod()->text()};
+    QCOMPARE(shown, captions);
+}
+
+void SalesDisplayTest::accountCaptionCountsTheRows_data()
+{
+    QTest::addColumn<int>("accounts");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("none") << 0 << "All Accounts";
+    QTest::newRow("one") << 1 << "All Accounts";
+    QTest::newRow("two") << 2 << "All 2 Accounts";
+    QTest::newRow("three") << 3 << "All 3 Accounts";
+}
+
+void SalesDisplayTest::accountCaptionCountsTheRows()
+{
+    QFETCH(int, accounts);
+    QFETCH(QString, caption);
+    QList<AccountFigures> figures;
+    for (int i = 0; i < accounts; ++i) {
+        figures.append({QStringLiteral("Shop %1").arg(i)});
+    }
+    Screen d;
+    d.populateAndUpdate(MakeAccounts(figures), 0);
+    QCOMPARE(d.list.RowCount(), accounts);
+    QCOMPARE(d.totals.lblAccounts()->text(), caption);
+}
+
+void SalesDisplayTest::accountsOfOneNicknameEachKeepTheirFigures()
+{
+    Screen d;
+    d.populateAndUpdate(MakeAccounts({{"Shop", 100, 10, 100}, {"Shop", 100, 20, 200}}), 2);
+    QCOMPARE(d.row(0), (QStringList{"Shop", "$10.00", "$5.00", "$100.00"}));
+    QCOMPARE(d.row(1), (QStringList{"Shop", "$20.00", "$10.00", "$200.00"}));
+}
+
+void SalesDisplayTest::barInANicknameStaysInTheFirstColumn()
+{
+    CBAccounts accounts = MakeAccounts({{"Mine|Yours", 100, 40, 400}});
+    Screen d;
+    d.populateAndUpdate(accounts, 0);
+    QCOMPARE(d.row(0), (QStringList{"Mine|Yours", "$40.00", "Refresh Required...", "$400.00"}));
+
+    // A refresh reads new figures: the row follows like any other.
+    accounts.Items(1)->setLastDaySales(60);
+    d.display.UpdateRows(accounts, 3);
+    QCOMPARE(d.row(0), (QStringList{"Mine|Yours", "$60.00", "$20.00", "$400.00"}));
+}
+
+void SalesDisplayTest::rowsCarryTheirAccountsPositions()
+{
+    CBAccounts accounts = MakeAccounts({{"A"}, {"B"}, {"C"}});
+    Screen d;
+    d.populateAndUpdate(accounts, 0);
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(d.list.RowData(row), row + 1);
+    }
+    // Removing an account and rebuilding gives fresh positions.
+    accounts.Remove(1);
+    d.populateAndUpdate(accounts, 0);
+    QCOMPARE(d.list.RowCount(), 2);
+    QCOMPARE(d.list.CellText(0, 1), QStringLiteral("B"));
+    QCOMPARE(d.list.RowData(0), 1);
+    QCOMPARE(d.list.RowData(1), 2);
+}
+
+void SalesDisplayTest::anAccountsPageRedrawsItsRowOrEveryRowOnANewHour()
+{
+    CBAccounts accounts = MakeAccounts({{"A", 100, 30, 300}, {"B", 100, 60, 600}});
+    Screen d;
+    d.populateAndUpdate(accounts, 3);
+    accounts.Items(2)->setLastDaySales(90);
+    d.display.UpdateRow(accounts, 2, 3);
+    QCOMPARE(d.row(0), (QStringList{"A", "$30.00", "$10.00", "$300.00"}));
+    QCOMPARE(d.row(1), (QStringList{"B", "$90.00", "$30.00", "$600.00"}));
+
+    // The page told a new hour: every row's hourly amount follows it.
+    accounts.Items(1)->setLastDaySales(60);
+    d.display.UpdateRow(accounts, 1, 6);
+    QCOMPARE(d.row(0), (QStringList{"A", "$60.00", "$10.00", "$300.00"}));
+    QCOMPARE(d.row(1), (QStringList{"B", "$90.00", "$15.00", "$600.00"}));
+}
+
+void SalesDisplayTest::columnsKeepTheirProportions()
+{
+    Screen d;
+    d.list.resize(577, 239);
+    d.list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d.list));
+    const int width = d.list.viewport()->width();
+    QCOMPARE(d.list.columnWidth(0) + d.list.columnWidth(1) + d.list.columnWidth(2) + d.list.columnWidth(3), width);
+    QVERIFY(qAbs(d.list.columnWidth(0) - width * 150 / 570) <= 1);
+    QVERIFY(qAbs(d.list.columnWidth(2) - width * 120 / 570) <= 1);
+}
+
+void SalesDisplayTest::rowsShowTheirStatusAndTheStripCountsThoseNotCurrent_data()
+{
+    using Kind = AccountStatus::Kind;
+    QTest::addColumn<QList<Kind>>("kinds");
+    QTest::addColumn<QString>("stripTip");
+    QTest::newRow("no accounts") << QList<Kind>{} << QString();
+    QTest::newRow("one read") << QList<Kind>{Kind::Read} << QStringLiteral("Every account is current");
+    QTest::newRow("one not read yet") << QList<Kind>{Kind::NotRead} << QStringLiteral("1 of 1 account is not current");
+    QTest::newRow("all read") << QList<Kind>{Kind::Read, Kind::Read, Kind::Read}
+                              << QStringLiteral("Every account is current");
+    QTest::newRow("one of three") << QList<Kind>{Kind::Read, Kind::Refused, Kind::Read}
+                                  << QStringLiteral("1 of 3 accounts is not current");
+    QTest::newRow("every kind")
+        << QList<Kind>{Kind::Read,   Kind::Refused, Kind::NotRecognised, Kind::NoAnswer, Kind::WaitingForKeychain,
+                       Kind::NotRead}
+        << QStringLiteral("5 of 6 accounts are not current");
+}
+
+void SalesDisplayTest::rowsShowTheirStatusAndTheStripCountsThoseNotCurrent()
+{
+    QFETCH(QList<AccountStatus::Kind>, kinds);
+    QFETCH(QString, stripTip);
+    QList<AccountFigures> figures;
+    for (int i = 0; i < kinds.size(); ++i) {
+        figures << AccountFigures{QStringLiteral("account %1").arg(i + 1)};
+    }
+    const CBAccounts accounts = MakeAccounts(figures);
+    std::map<std::shared_ptr<CBAccount>, AccountStatus> statuses;
+    for (int i = 0; i < kinds.size(); ++i) {
+        AccountStatus status;
+        status.kind = kinds[i];
+        status.time = QDateTime(QDate(2026, 12, 13), QTime(14, 5));
+        status.failure = LoadFailure::TimedOut;
+        status.serviceHour = 11;
+        statuses[accounts.Items(i + 1)] = status;
+    }
+    Screen screen;
+    screen.populateAndUpdate(accounts, 0);
+    screen.display.UpdateStatuses(
+        accounts, [&statuses](const std::shared_ptr<CBAccount>& account) { return statuses.at(account); });
+
+    QList<QImage> pictures;
+    for (int row = 0; row < kinds.size(); ++row) {
+        const AccountStatus& status = statuses.at(accounts.Items(row + 1));
+        QCOMPARE(screen.list.RowTip(row), status.describe());
+        QVERIFY(!screen.list.RowIcon(row).isNull());
+        // An icon's first pixmap of a size can differ by a pixel from every later one, which comes from the scaled
+        // copy the icon keeps: rows of one kind share an icon, so the pictures compared are the settled ones.
+        const QIcon icon = screen.list.RowIcon(row);
+        icon.pixmap(16);
+        pictures << icon.pixmap(16).toImage();
+        // The nickname keeps its cell; the picture comes beside it.
+        QCOMPARE(screen.list.CellText(row, 1), figures[row].nick);
+    }
+    QCOMPARE(screen.totals.toolTip(), stripTip);
+
+    // One account's status at a time, as the refresh reports them: the row and the strip read as if every row had
+    // been shown again.
+    const auto statusOf = [&statuses](const std::shared_ptr<CBAccount>& account) { return statuses.at(account); };
+    for (int step = 0; step < 2 * kinds.size(); ++step) {
+        const std::shared_ptr<CBAccount> account = accounts.Items(step % kinds.size() + 1);
+        AccountStatus& status = statuses[account];
+        status.kind = status.current() ? AccountStatus::Kind::NoAnswer : AccountStatus::Kind::Read;
+        screen.display.UpdateStatus(accounts, account, statusOf);
+        Screen whole;
+        whole.populateAndUpdate(accounts, 0);
+        whole.display.UpdateStatuses(accounts, statusOf);
+        QCOMPARE(screen.list.RowTip(step % kinds.size()), status.describe());
+        QCOMPARE(screen.totals.toolTip(), whole.totals.toolTip());
+    }
+    // Each kind has a picture of its own.
+    for (int i = 0; i < kinds.size(); ++i) {
+        for (int j = i + 1; j < kinds.size(); ++j) {
+            QCOMPARE(pictures[i] == pictures[j], kinds[i] == kinds[j]);
+        }
+    }
+}
+
+QTEST_MAIN(SalesDisplayTest)
+#include "tst_sales_display.moc"
