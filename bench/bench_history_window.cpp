@@ -5,8 +5,7 @@
 #include "history/SalesHistory.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
-#include "plugins/api/SalesChartFactory.h"
-#include "plugins/host/ProgramPlugin.h"
+#include "plugins/host/Plugins.h"
 #include "ui/dialogs/frmHistory.h"
 
 #include <QApplication>
@@ -143,7 +142,7 @@ struct WindowTimes {
     double switchMs = 0;   // then the span changed to the last 90 days and drawn again
 };
 
-WindowTimes OpenWindow(const QString& fileName, const Clock& clock, SalesChartFactory* charts)
+WindowTimes OpenWindow(const QString& fileName, const Clock& clock, Plugins& plugins)
 {
     WindowTimes times;
     QElapsedTimer timer;
@@ -152,7 +151,7 @@ WindowTimes OpenWindow(const QString& fileName, const Clock& clock, SalesChartFa
     history.open();
     const qint64 fileOpened = timer.nsecsElapsed();
     SilentPrompts prompts;
-    frmHistory window(history, clock, prompts, charts);
+    frmHistory window(history, clock, prompts, plugins);
     window.reload();
     window.grab();
     times.withFileMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
@@ -206,9 +205,8 @@ int main(int argc, char* argv[])
     // Loaded once, as the program does when the window first opens; beside the benchmark, as beside the program.
     QElapsedTimer loading;
     loading.start();
-    ProgramPlugin chartPlugin(QLatin1String(SalesChartFactory::kPluginName));
-    SalesChartFactory* const charts = chartPlugin.instance<SalesChartFactory>();
-    if (charts == nullptr) {
+    Plugins plugins;
+    if (plugins.charts() == nullptr) {
         std::fprintf(stderr, "the chart plugin is not beside the benchmark\n");
         return 1;
     }
@@ -228,7 +226,7 @@ int main(int argc, char* argv[])
     for (int round = 0; round < rounds; ++round) {
         bare30.push_back(BareQueryMs(fileName, since30, &rows30));
         bare90.push_back(BareQueryMs(fileName, since90, &rows90));
-        const WindowTimes times = OpenWindow(fileName, clock, charts);
+        const WindowTimes times = OpenWindow(fileName, clock, plugins);
         open.push_back(times.openMs);
         withFile.push_back(times.withFileMs);
         switched.push_back(times.switchMs);

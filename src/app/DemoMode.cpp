@@ -1,13 +1,14 @@
 #include "app/DemoMode.h"
 
+#include "app/ProgramSetup.h"
+#include "app/WebEngineArguments.h"
 #include "base/AppFolder.h"
-#include "brand/RURedizizEdizire.h"
 #include "model/CBAccount.h"
 #include "model/CBAccounts.h"
 #include "model/TallivoxProject.h"
 #include "platform/ConnectionSettings.h"
-#include "platform/mail/MailSender.h"
 #include "platform/mail/OutboxMailTransport.h"
+#include "platform/system/ProcessUser.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -125,7 +126,6 @@ bool DemoMode::start(QString* error)
     const QString temporary = m_folder + QStringLiteral("tmp");
     QDir().mkpath(temporary);
     qputenv("TMPDIR", QFile::encodeName(temporary));
-    MailSender::setTransport(std::make_shared<OutboxMailTransport>(outboxFolder()));
 
     const QString caFile = m_folder + QStringLiteral("marketplace-ca.pem");
     m_marketplace.setProgram(marketplaceProgram());
@@ -181,12 +181,31 @@ bool DemoMode::start(QString* error)
         }
     }
     ConnectionSettings::setExtraCaFile(caFile);
+    // The engine's arguments went into the application's before the marketplace had its ports: without these the
+    // account viewer would look the marketplace's host up in the world outside.
+    SetLateWebEngineArguments(WebEngineArguments(ConnectionSettings::connectTo(), RunningAsRoot()));
     return true;
 }
 
-void DemoMode::markBrand(RURedizizEdizire& brand) const
+void DemoMode::fillIn(ProgramSetup& setup, const QString& folder)
 {
-    brand.setProgramName(brand.ProgramName() + QStringLiteral(" Demo"));
+    const auto demo = std::make_shared<DemoMode>(folder);
+    setup.dataFolder = demo->folder();
+    // The demo's passwords stay in its own project file: the user's keychain may be locked or ask for a password.
+    setup.keychain = false;
+    // The demo's entry stays in its folder, so that trying the menu changes nothing of the desktop session.
+    setup.autostartFolder = demo->folder() + QStringLiteral("autostart");
+    setup.mailTransport = std::make_shared<OutboxMailTransport>(demo->outboxFolder());
+    setup.programNameSuffix = QStringLiteral(" Demo");
+    setup.sampleAccounts = [demo](TallivoxProject& project) { demo->seedProject(project); };
+    setup.notices = demo->notices();
+    setup.takeOver = [demo](QString* error) {
+        if (demo->start(error)) {
+            return true;
+        }
+        *error = QStringLiteral("the demo cannot start: %1").arg(*error);
+        return false;
+    };
 }
 
 void DemoMode::seedProject(TallivoxProject& project) const

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-class RURedizizEdizire;
 class TallivoxProject;
+struct ProgramSetup;
 
 // The built-in demo (`--demo`). The local marketplace runs as a child process on loopback, with three sample
 // accounts whose sales grow at random every minute; every host of the program is mapped to it (the rest to a
@@ -23,17 +23,19 @@ public:
     DemoMode(const DemoMode&) = delete;
     DemoMode& operator=(const DemoMode&) = delete;
 
+    // The demo's setup: its folder, no keychain, its own autostart folder and outbox, " Demo" after the program's
+    // name, the sample accounts at the first start and what the notice line says; the demo itself runs as long as
+    // the setup lives. `folder` as for the constructor.
+    static void fillIn(ProgramSetup& setup, const QString& folder);
+
     // The demo's data folder, ending in a separator.
     QString folder() const { return m_folder; }
     QString outboxFolder() const { return m_folder + QStringLiteral("outbox"); }
 
-    // Makes the demo folder the data folder (temporary files included), sends the mail to the outbox, starts
-    // the marketplace and points every connection of the program at it. False, with the reason, when the
-    // marketplace cannot start.
+    // Makes the demo folder the data folder (temporary files included), starts the marketplace and points every
+    // connection of the program at it, the web views' too. False, with the reason, when the marketplace cannot
+    // start.
     bool start(QString* error);
-
-    // The window title and the brand's other places say that this is the demo.
-    void markBrand(RURedizizEdizire& brand) const;
 
     // The first start of the demo (no project file yet): the three sample accounts, one of them with a wrong
     // password, a refresh every minute, sound and e-mail on.

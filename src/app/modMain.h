@@ -1,7 +1,7 @@
 #pragma once
 
-// Start-up and shutdown: builds the application-wide objects, loads the data files, shows the main window and
-// runs until it closes.
+// The entry point: reads the command line, makes the application object, makes sure that no other start runs the
+// same data folder, then builds the program and runs it until its window closes.
 namespace modMain {
 
 int Main(int argc, char* argv[]);

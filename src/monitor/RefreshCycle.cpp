@@ -357,8 +357,10 @@ void RefreshCycle::readAccountPage(const QString& markup)
     if (cycleMovedOn(step)) {
         return;
     }
-    advanceToNextAccount();
+    // The account's row is drawn before the cycle moves on, so that whoever hears of the refresh's end finds the
+    // list, the totals and the tray entry as the last account left them.
     emit salesDisplayUpdateDue(position);
+    advanceToNextAccount();
 }
 
 void RefreshCycle::fillInSignInForm(HtmlDocument& document)

@@ -2,20 +2,20 @@
 #include "ManualClock.h"
 #include "MarketplaceService.h"
 #include "ProjectFixtures.h"
+#include "RecordingSaleSound.h"
+#include "RecordingTrayIcon.h"
 #include "ScriptedPrompts.h"
 #include "SecretServiceClient.h"
 #include "TestFiles.h"
 
+#include "app/Program.h"
 #include "app/ProjectFiles.h"
-#include "brand/RURedizizEdizire.h"
 #include "model/CBAccount.h"
 #include "model/CBAccounts.h"
 #include "model/TallivoxProject.h"
 #include "monitor/RefreshCycle.h"
 #include "platform/ConnectionSettings.h"
 #include "platform/keychain/SystemKeychain.h"
-#include "platform/mail/MailOutbox.h"
-#include "platform/web/DocumentBrowser.h"
 #include "ui/dialogs/frmAccount.h"
 #include "ui/mainwindow/SalesList.h"
 #include "ui/mainwindow/frmMain.h"
@@ -80,7 +80,7 @@ QStringList RowNicks(const SalesList& list)
 
 } // namespace
 
-// The program's parts as start-up joins them, against the local marketplace and a real gnome-keyring on the
+// The program as start-up builds and joins it, against the local marketplace and a real gnome-keyring on the
 // test's private session bus; the user works the window from the keyboard.
 class AccountEditorEndToEnd : public QObject {
     Q_OBJECT
@@ -140,22 +140,25 @@ void AccountEditorEndToEnd::accountAddedInTheEditorIsReadAndSavedWithItsPassword
         QCOMPARE(SecretServiceClient::StoredSecret(oldKey), QStringLiteral("old-pw"));
     }
 
-    SystemKeychain keychain;
-    TallivoxProject project;
-    project.setKeychain(&keychain);
-    ProjectFiles files(project, data.path() + QLatin1Char('/'));
-    files.load();
-    RURedizizEdizire brand;
+    // The program as start-up builds it, on the real document browsers and keychain; only the boxes, the clock,
+    // the sound and the notification area are stand-ins.
+    ProgramSetup setup;
+    setup.dataFolder = data.path() + QLatin1Char('/');
+    setup.autostartFolder.reset();
     ScriptedPrompts prompts;
-    DocumentBrowser wbStats;
-    DocumentBrowser wbUpdate;
     ManualClock clock;
-    MailOutbox outbox;
+    RecordingTrayIcon tray;
+    RecordingSaleSound sound;
+    ProgramSeams seams;
+    seams.prompts = &prompts;
+    seams.clock = &clock;
+    seams.tray = &tray;
+    seams.sound = &sound;
+    Program program(setup, seams);
+    TallivoxProject& project = program.project();
     project.setAutoUpdate(false);
-    frmMain window(project, brand, prompts, wbStats, wbUpdate, clock, outbox);
-    connect(&window, &frmMain::closing, &window, [&files] { QVERIFY(files.save()); });
-    window.Load();
-    window.show();
+    program.start();
+    frmMain& window = program.window();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTRY_VERIFY_WITH_TIMEOUT(!window.cycle().refreshing(), kTimeoutMs);
     QCOMPARE(signedIn.count(), 1);
@@ -198,7 +201,10 @@ void AccountEditorEndToEnd::accountAddedInTheEditorIsReadAndSavedWithItsPassword
     QTest::keyClick(&window, Qt::Key_D, Qt::ControlModifier);
     QCOMPARE(RowNicks(*window.lstSales()), QStringList{"Shop Neu"});
 
+    const qsizetype asked = prompts.messages().size();
     window.close();
+    // The close saved without a word.
+    QCOMPARE(prompts.messages().size(), asked);
 
     const QByteArray bytes = readFile(projectFile);
     QVERIFY2(ProjectFixtures::HoldsNoSecret(bytes, {kNewPassword, QStringLiteral("old-pw")}), bytes.constData());

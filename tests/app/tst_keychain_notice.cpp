@@ -1,17 +1,14 @@
 #include "MainWindowFixture.h"
 #include "ProjectFixtures.h"
 
-#include "app/ProjectFiles.h"
-#include "platform/keychain/SystemKeychain.h"
-
 #include <QLabel>
 #include <QLocale>
 #include <QTest>
 
 using namespace ProjectFixtures;
 
-// Without any session bus: the start loads the passwords from the file and says, in the main window's notice line
-// and not in a box, that no keychain keeps them.
+// Without any session bus: the program as start-up builds it loads the passwords from the file and says, in the
+// main window's notice line and not in a box, that no keychain keeps them.
 class KeychainNotice : public QObject {
     Q_OBJECT
 
@@ -25,23 +22,21 @@ void KeychainNotice::noKeychainIsSaidInTheNoticeLine()
 {
     QTemporaryDir folder;
     QVERIFY(WriteOlderProjectFile(folder.filePath(QStringLiteral("accts.dat"))));
-    SystemKeychain keychain;
-    MainWindowFixture f;
-    f.project.setKeychain(&keychain);
-    ProjectFiles files(f.project, folder.path() + QLatin1Char('/'));
-    files.load();
+    ProgramSetup setup = MainWindowFixture::Setup();
+    setup.dataFolder = folder.path() + QLatin1Char('/');
+    setup.keychain = true;
+    MainWindowFixture f(setup);
     QCOMPARE(f.project.Accounts().Count(), kPasswords.size());
     QCOMPARE(f.project.Accounts().Items(2)->AccountPassword(), kPasswords[1]);
     QCOMPARE(f.project.SMTPPW(), kSmtpPassword);
 
+    f.program->start();
     frmMain& window = f.window();
-    window.Load();
-    window.setNotice(QStringLiteral("keychain"), files.keychainNotice());
-    window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(window.notice()->isVisible());
+    QTRY_VERIFY(window.notice()->isVisible());
     QVERIFY2(window.notice()->text().contains(QStringLiteral("keychain")), qPrintable(window.notice()->text()));
-    files.tellUser(f.prompts, QStringLiteral("Tallivox"));
+    // What the start says about the files it read comes once the window shows: nothing here, and no box.
+    QTest::qWait(0);
     QVERIFY(f.prompts.messages().isEmpty());
 }
 

@@ -9,7 +9,7 @@
 #include "ProcessSettings.h"
 #include "SmtpTestServer.h"
 #include "model/CBAccount.h"
-#include "monitor/SaleNotifications.h"
+#include "monitor/SaleAlerts.h"
 #include "platform/ConnectionSettings.h"
 #include "platform/web/DocumentBrowser.h"
 #include "plugins/api/SaleSound.h"
@@ -89,9 +89,9 @@ void tst_NewSalesAnnounced::eachNewSaleGetsItsSoundAndItsAccountsMail()
 
     RecordingSaleSound sound;
     MailOutbox outbox;
-    SaleNotifications notifications(m.project, sound, outbox);
+    SaleAlerts notifications(m.project, sound, outbox);
     notifications.followCycle(m.cycle);
-    QSignalSpy mailsDone(&notifications, &SaleNotifications::notificationEmailFinished);
+    QSignalSpy mailsDone(&notifications, &SaleAlerts::notificationEmailFinished);
 
     m.cycle.StartRefresh();
     QTRY_VERIFY_WITH_TIMEOUT(!m.cycle.refreshing(), 20000);

@@ -10,7 +10,7 @@
 #include "MarketplaceService.h"
 #include "model/CBAccount.h"
 #include "model/CBAccounts.h"
-#include "monitor/SaleNotifications.h"
+#include "monitor/SaleAlerts.h"
 #include "platform/ConnectionSettings.h"
 #include "platform/keychain/SystemKeychain.h"
 #include "platform/mail/MailSender.h"
@@ -214,7 +214,7 @@ void UnknownPasswords::noMailIsSentWithAnUnknownSmtpPassword()
 
     SilentSound sound;
     MailOutbox outbox;
-    SaleNotifications notifications(project, sound, outbox);
+    SaleAlerts notifications(project, sound, outbox);
     CBAccount account;
     account.setNotifyEmails(QStringLiteral("owner@example.com"));
     notifications.SendNotificationEmail(account, QStringLiteral("$1.00"));

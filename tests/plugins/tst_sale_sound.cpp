@@ -4,7 +4,7 @@
 // (tests/support/peers/sound/private-sound-server.sh), so that a sale's sound is really played.
 
 #include "TestFiles.h"
-#include "plugins/host/PluginSaleSound.h"
+#include "plugins/host/Plugins.h"
 
 #include <QApplication>
 #include <QAudioDevice>
@@ -106,7 +106,8 @@ void tst_SaleSound::initTestCase()
 void tst_SaleSound::missingFilePlaysNothingAndSaysNothing()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    PluginSaleSound sound(besideTheTest());
+    Plugins plugins(besideTheTest());
+    PluginSaleSound& sound = plugins.sound();
     sound.play(m_dir.filePath(QStringLiteral("cha-ching.wav")));
     QVERIFY(sound.loaded() != nullptr);
     QCOMPARE(pendingSounds(sound).size(), 0);
@@ -117,7 +118,8 @@ void tst_SaleSound::saleSoundIsPlayedOnTheSoundServer()
 {
     const QString wav = writeFile(QStringLiteral("long.wav"), silentWav(16000));
     QVERIFY(sinkInputs().isEmpty());
-    PluginSaleSound sound(besideTheTest());
+    Plugins plugins(besideTheTest());
+    PluginSaleSound& sound = plugins.sound();
     sound.play(wav);
     QCOMPARE(pendingSounds(sound).size(), 1);
     auto* const effect = pendingSounds(sound).constFirst();
@@ -131,7 +133,8 @@ void tst_SaleSound::twoSalesStartTwoSounds()
 {
     const QString wav = writeFile(QStringLiteral("cha-ching.wav"), silentWav());
     QVERIFY(!wav.isEmpty());
-    PluginSaleSound sound(besideTheTest());
+    Plugins plugins(besideTheTest());
+    PluginSaleSound& sound = plugins.sound();
     sound.play(wav);
     sound.play(wav);
     // Each sale has its own effect, so the second does not cut the first short.
@@ -144,7 +147,8 @@ void tst_SaleSound::unplayableFileEndsInSilence()
 {
     const QString wav = writeFile(QStringLiteral("broken.wav"), QByteArray("RIFF\x10\0\0\0WAVEjunkjunkjunk", 24));
     QVERIFY(!wav.isEmpty());
-    PluginSaleSound sound(besideTheTest());
+    Plugins plugins(besideTheTest());
+    PluginSaleSound& sound = plugins.sound();
     sound.play(wav);
     QVERIFY(sound.loaded() != nullptr);
     QTRY_COMPARE_WITH_TIMEOUT(pendingSounds(sound).size(), 0, 30000);
@@ -154,7 +158,8 @@ void tst_SaleSound::unplayableFileEndsInSilence()
 void tst_SaleSound::withoutThePluginSalesAreSilentAndSaySoOnce()
 {
     const QString wav = writeFile(QStringLiteral("cha-ching.wav"), silentWav());
-    PluginSaleSound sound({m_dir.filePath(QStringLiteral("no-plugin-here"))});
+    Plugins plugins({m_dir.filePath(QStringLiteral("no-plugin-here"))});
+    PluginSaleSound& sound = plugins.sound();
     QTest::ignoreMessage(
         QtWarningMsg, QRegularExpression(QStringLiteral("^Sales play no sound: the sound plugin tallivox-sound is in "
                                                         "none of .*/no-plugin-here, or does not load\\.$")));

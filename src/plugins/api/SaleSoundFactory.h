@@ -10,8 +10,6 @@
 // Multimedia and a run without a sale loads none of its libraries (the sound server's client among them).
 class SaleSoundFactory {
 public:
-    static constexpr char kPluginName[] = "tallivox-sound";
-
     virtual ~SaleSoundFactory() = default;
 
     // A sound of its own, which the caller owns; its sounds may overlap.

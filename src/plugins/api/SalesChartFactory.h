@@ -8,8 +8,6 @@
 // Charts (nor the OpenGL libraries that come with it) and a run that never opens the history loads none of them.
 class SalesChartFactory {
 public:
-    static constexpr char kPluginName[] = "tallivox-charts";
-
     virtual ~SalesChartFactory() = default;
 
     virtual SalesChart* createSalesChart(QWidget* parent) = 0;

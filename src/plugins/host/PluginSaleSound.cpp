@@ -1,11 +1,10 @@
 #include "plugins/host/PluginSaleSound.h"
 
 #include "plugins/api/SaleSoundFactory.h"
+#include "plugins/host/ProgramPlugin.h"
 
-#include <QDir>
-
-PluginSaleSound::PluginSaleSound(QStringList folders)
-    : m_plugin(QLatin1String(SaleSoundFactory::kPluginName), std::move(folders))
+PluginSaleSound::PluginSaleSound(ProgramPlugin& plugin, QString missing)
+    : m_plugin(plugin), m_missing(std::move(missing))
 {
 }
 
@@ -18,13 +17,8 @@ void PluginSaleSound::play(const QString& sFileName)
         if (auto* factory = m_plugin.instance<SaleSoundFactory>()) {
             m_sound = factory->createSaleSound();
         } else {
-            QStringList folders;
-            for (const QString& folder : m_plugin.folders()) {
-                folders << QDir::toNativeSeparators(folder);
-            }
             // A warning, which Qt writes to standard error, and once: every later sale is as silent.
-            qWarning("Sales play no sound: the sound plugin %s is in none of %s, or does not load.",
-                     qPrintable(m_plugin.name()), qPrintable(folders.join(QStringLiteral(", "))));
+            qWarning("Sales play no sound: %s.", qPrintable(m_missing));
         }
     }
     if (m_sound) {

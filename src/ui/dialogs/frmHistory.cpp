@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
 #include "plugins/api/SalesChartFactory.h"
+#include "plugins/host/Plugins.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -33,17 +34,16 @@ QLabel* BuddyLabel(const QString& caption, QWidget* buddy, QWidget* parent)
 
 } // namespace
 
-frmHistory::frmHistory(SalesHistory& history, const Clock& clock, Prompts& prompts, SalesChartFactory* charts,
-                       QWidget* parent)
+frmHistory::frmHistory(SalesHistory& history, const Clock& clock, Prompts& prompts, Plugins& plugins, QWidget* parent)
     : QDialog(parent), m_history(history), m_clock(clock), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("frmHistory"));
     setWindowTitle(QStringLiteral("Sales History"));
-    buildControls(charts);
+    buildControls(plugins);
     resize(760, 560);
 }
 
-void frmHistory::buildControls(SalesChartFactory* charts)
+void frmHistory::buildControls(Plugins& plugins)
 {
     m_lblOff = new QLabel(this);
     m_lblOff->setObjectName(QStringLiteral("lblOff"));
@@ -69,12 +69,13 @@ void frmHistory::buildControls(SalesChartFactory* charts)
     choices->addWidget(m_cmbRange);
     choices->addStretch();
 
-    if (charts != nullptr) {
+    if (SalesChartFactory* charts = plugins.charts()) {
         m_chart = charts->createSalesChart(this);
         m_chartWidget = m_chart->widget();
     } else {
-        auto* noChart =
-            new QLabel(QStringLiteral("The chart cannot be shown: its plugin is missing or does not load."), this);
+        auto* noChart = new QLabel(
+            QStringLiteral("The chart cannot be shown: %1.").arg(plugins.missing(Plugins::Plugin::Charts)), this);
+        noChart->setWordWrap(true);
         noChart->setObjectName(QStringLiteral("lblNoChart"));
         noChart->setAlignment(Qt::AlignCenter);
         m_chartWidget = noChart;

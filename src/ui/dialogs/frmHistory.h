@@ -13,7 +13,7 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 class SalesChart;
-class SalesChartFactory;
+class Plugins;
 class SalesHistory;
 
 // "Sales History": the user's share of the sales per day, for one account or all, over the last 7, 30 or 90 days or
@@ -27,7 +27,7 @@ class frmHistory final : public QDialog {
 public:
     enum class Range { Last7Days, Last30Days, Last90Days, CurrentPayPeriod };
 
-    frmHistory(SalesHistory& history, const Clock& clock, Prompts& prompts, SalesChartFactory* charts,
+    frmHistory(SalesHistory& history, const Clock& clock, Prompts& prompts, Plugins& plugins,
                QWidget* parent = nullptr);
 
     // Reads the accounts and the figures anew, keeping the chosen account and range.
@@ -49,7 +49,7 @@ public:
     QPushButton* cmdExport() const { return m_cmdExport; }
 
 private:
-    void buildControls(SalesChartFactory* charts);
+    void buildControls(Plugins& plugins);
     void fillAccounts();
     void showFigures();
     void drawChart();

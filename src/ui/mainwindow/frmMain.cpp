@@ -1,13 +1,11 @@
 #include "ui/mainwindow/frmMain.h"
 
 #include "base/AppFolder.h"
-#include "base/MoneyText.h"
 #include "base/RegionalText.h"
 #include "base/ValidateField.h"
 #include "brand/BannerRotation.h"
 #include "brand/RURedizizEdizire.h"
 #include "brand/WindowTitle.h"
-#include "brand/WriteImageFile.h"
 #include "history/SalesHistory.h"
 #include "maker/UpdateCheck.h"
 #include "model/CBAccounts.h"
@@ -20,10 +18,9 @@
 #include "platform/Prompts.h"
 #include "plugins/api/AdView.h"
 #include "plugins/api/WebViewFactory.h"
-#include "plugins/host/WebViews.h"
+#include "plugins/host/Plugins.h"
+#include "ui/desktop/DesktopIntegration.h"
 #include "ui/desktop/OpenWithShell.h"
-#include "ui/desktop/QtTrayIcon.h"
-#include "ui/desktop/SaleNotification.h"
 #include "ui/dialogs/frmAbout.h"
 #include "ui/dialogs/frmHistory.h"
 #include "ui/dialogs/frmSMTPConfig.h"
@@ -34,7 +31,6 @@
 #include "ui/mainwindow/FramePacer.h"
 #include "ui/mainwindow/SalesList.h"
 #include "ui/mainwindow/TotalsStrip.h"
-#include "ui/widgets/PictureFile.h"
 #include "ui/widgets/ProgramFont.h"
 #include "ui/widgets/Twips.h"
 
@@ -66,10 +62,11 @@ constexpr int kAdMargin = 8;
 
 } // namespace
 
-frmMain::frmMain(TallivoxProject& project, const RURedizizEdizire& brand, Prompts& prompts, Browser& wbStats,
-                 Browser& wbUpdate, Clock& clock, MailOutbox& outbox, TrayIcon* tray, QWidget* parent)
-    : QMainWindow(parent), m_project(project), m_brand(brand), m_prompts(prompts), m_wbStats(wbStats), m_outbox(outbox),
-      m_clock(clock), m_tray(tray)
+frmMain::frmMain(const Parts& parts, QWidget* parent)
+    : QMainWindow(parent), m_project(parts.project), m_brand(parts.brand), m_prompts(parts.prompts),
+      m_wbStats(parts.wbStats), m_clock(parts.clock), m_outbox(parts.outbox), m_cycle(parts.cycle),
+      m_update(parts.update), m_desktop(parts.desktop), m_plugins(parts.plugins), m_history(parts.history),
+      m_autostart(parts.autostart)
 {
     setObjectName(QStringLiteral("frmMain"));
     new FramePacer(this);
@@ -81,33 +78,16 @@ frmMain::frmMain(TallivoxProject& project, const RURedizizEdizire& brand, Prompt
     setPalette(background);
     setAutoFillBackground(true);
 
-    if (m_tray == nullptr) {
-        m_tray = new QtTrayIcon(
-            [this](TrayIcon::Picture picture) { return picture == TrayIcon::Picture::Sales ? m_picCash : m_picNorm; },
-            this);
-    }
-    connect(m_tray, &TrayIcon::buttonReleased, this, &frmMain::restoreFromTray);
-
     m_menus = MainMenus::Build(menuBar());
     buildClientArea();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setWindowTitle(WindowTitle(m_brand));
 
-    m_cycle = new RefreshCycle(m_project, m_brand, m_wbStats, m_clock, m_prompts, this);
-    connect(m_cycle, &RefreshCycle::titleChanged, this, &QWidget::setWindowTitle);
-    connect(m_cycle, &RefreshCycle::salesDisplayUpdateDue, this, &frmMain::showAccountRead);
-    connect(m_cycle, &RefreshCycle::bannerRotationDue, this, &frmMain::RotateBanner);
-    m_update = new UpdateCheck(m_project, m_prompts, wbUpdate, clock, QLatin1String(kMakerUpdateHost), this);
-    connect(m_update, &UpdateCheck::updateAccepted, this, &frmMain::onUpdateAccepted);
     connectMenus();
+    m_menus.mnuStartWithDesktop->setChecked(m_autostart != nullptr && m_autostart->isEnabled());
     auto* accountCommands = new AccountCommands(m_project, m_prompts, *m_lstSales, *this);
     accountCommands->attach(m_menus);
     connect(accountCommands, &AccountCommands::accountsChanged, this, &frmMain::PopulateAccounts);
-    connect(m_cycle, &RefreshCycle::keychainWaitChanged, this, &frmMain::showKeychainWait);
-    connect(m_cycle, &RefreshCycle::accountStatusChanged, this, &frmMain::showStatus);
-    new SaleNotification(
-        m_project, *m_cycle, *m_tray, *this, [this] { return m_brand.ProgramName(); },
-        [this] { return m_picNorm.pixmap(64).toImage(); }, this);
 }
 
 void frmMain::buildClientArea()
@@ -144,7 +124,6 @@ void frmMain::buildClientArea()
 void frmMain::connectMenus()
 {
     connect(m_menus.mnuExit, &QAction::triggered, this, &QWidget::close);
-    connect(m_menus.mnuRefresh, &QAction::triggered, m_cycle, &RefreshCycle::StartRefresh);
     connect(m_menus.mnuMinimizeTray, &QAction::triggered, this, &frmMain::onMinimizeTray);
     connect(m_menus.mnuPlaySound, &QAction::triggered, this, &frmMain::onPlaySound);
     connect(m_menus.mnuShowNotifications, &QAction::triggered, this,
@@ -164,49 +143,20 @@ void frmMain::connectMenus()
     // A hidden entry's shortcut is off, so the window carries the View command's Ctrl+V itself.
     auto* viewShortcut = new QShortcut(m_menus.mnuViewAccount->shortcut(), this);
     connect(viewShortcut, &QShortcut::activated, m_menus.mnuViewAccount, &QAction::trigger);
-    connect(m_menus.mnuUpdate, &QAction::triggered, m_update, &UpdateCheck::CheckNow);
     connect(m_menus.mnuSuggest, &QAction::triggered, this, &frmMain::onSuggest);
     connect(m_menus.mnuStartWithDesktop, &QAction::triggered, this, &frmMain::onStartWithDesktop);
-    m_menus.mnuSalesHistory->setEnabled(false);
     connect(m_menus.mnuSalesHistory, &QAction::triggered, this, &frmMain::onSalesHistory);
-}
-
-void frmMain::setSalesHistory(SalesHistory* history)
-{
-    m_history = history;
-    m_menus.mnuSalesHistory->setEnabled(m_history != nullptr);
-    if (m_history == nullptr) {
-        return;
-    }
-    connect(m_history, &SalesHistory::failed, this,
-            [this](const QString& text) { setNotice(QStringLiteral("history"), text); });
-    // Each account page read, with the figures the cycle has just stored in the account.
-    connect(m_cycle, &RefreshCycle::accountStatusChanged, m_history,
-            [this](const std::shared_ptr<CBAccount>& account, const AccountStatus& status) {
-                if (status.kind == AccountStatus::Kind::Read) {
-                    m_history->record(SalesReading::of(*account, status.serviceHour.value_or(0), status.time));
-                }
-            });
 }
 
 void frmMain::onSalesHistory()
 {
-    if (m_history == nullptr) {
-        return;
-    }
     if (m_frmHistory == nullptr) {
-        m_frmHistory = new frmHistory(*m_history, m_clock, m_prompts, m_charts.instance<SalesChartFactory>(), this);
+        m_frmHistory = new frmHistory(m_history, m_clock, m_prompts, m_plugins, this);
     }
     m_frmHistory->reload();
     m_frmHistory->show();
     m_frmHistory->raise();
     m_frmHistory->activateWindow();
-}
-
-void frmMain::setAutostart(Autostart* autostart)
-{
-    m_autostart = autostart;
-    m_menus.mnuStartWithDesktop->setChecked(m_autostart != nullptr && m_autostart->isEnabled());
 }
 
 void frmMain::onStartWithDesktop(bool checked)
@@ -223,10 +173,7 @@ void frmMain::Load()
     m_menus.mnuAutoUpdate->setChecked(m_project.AutoUpdate());
     m_lstSales->SetHeaderText(3, QStringLiteral("Hourly Rate"));
     setWindowTitle(WindowTitle(m_brand));
-    // Each picture is loaded before the next write of the scratch file replaces it.
-    m_picNorm = LoadPictureFile(WriteImageFile(m_brand.ProgramIcon()));
-    showPicture(TrayIcon::Picture::Normal);
-    m_picCash = LoadPictureFile(WriteImageFile(m_brand.SalesIcon()));
+    m_desktop.loadPictures();
     SetUpToolsMenu();
     m_menus.mnuEnableMail->setChecked(m_project.EnableEmail());
     m_menus.mnuMinimizeTray->setChecked(m_project.MinimizeToTray());
@@ -235,17 +182,9 @@ void frmMain::Load()
     showIntervalCaption();
     m_wbStats.setSilent(true);
     PopulateAccounts();
-    // Once the first refresh has ended (at once without accounts): the accounts' figures are what the user starts
-    // the program for, and the check's connection and answer would take from their first reading.
-    connect(m_cycle, &RefreshCycle::refreshEnded, this, &frmMain::CheckForUpdateAtStartup, Qt::SingleShotConnection);
-    m_cycle->StartRefresh();
+    m_cycle.StartRefresh();
     // Centred once the first banner has given the window its size.
     centreOnScreen();
-}
-
-void frmMain::CheckForUpdateAtStartup()
-{
-    m_update->CheckAtStartup();
 }
 
 void frmMain::onUpdateAccepted(const QUrl& page)
@@ -283,7 +222,7 @@ void frmMain::RotateBanner()
 {
     const std::optional<BannerDraw> draw = WriteBannerFiles(m_brand, *QRandomGenerator::global());
     // A file that could not be written leaves the pane as it was; a window in the tray or minimised is left alone.
-    if (!draw || m_inTray || isMinimized()) {
+    if (!draw || m_desktop.inTray() || isMinimized()) {
         return;
     }
     // Only a banner of the brand's own starts the web engine: the program's own brand has none.
@@ -302,7 +241,7 @@ AdView* frmMain::adPane()
     if (m_wbAd != nullptr) {
         return m_wbAd;
     }
-    WebViewFactory* factory = m_webViews != nullptr ? m_webViews->factory() : nullptr;
+    WebViewFactory* factory = m_plugins.webViews();
     if (factory == nullptr) {
         // Without the plugin the banner cannot be shown; the window keeps its size.
         return nullptr;
@@ -349,7 +288,7 @@ void frmMain::PopulateAccounts()
 
 void frmMain::UpdateSalesDisplay()
 {
-    m_display->UpdateRows(m_project.Accounts(), m_cycle->ServiceHour());
+    m_display->UpdateRows(m_project.Accounts(), m_cycle.ServiceHour());
     showTotals();
     showStatuses();
 }
@@ -357,28 +296,28 @@ void frmMain::UpdateSalesDisplay()
 void frmMain::showAccountRead(int position)
 {
     // The account's status came before its page's end, so only its row and the totals are behind.
-    m_display->UpdateRow(m_project.Accounts(), position, m_cycle->ServiceHour());
+    m_display->UpdateRow(m_project.Accounts(), position, m_cycle.ServiceHour());
     showTotals();
 }
 
 void frmMain::showTotals()
 {
-    m_display->UpdateTotals(m_cycle->TotalDaySales(), m_cycle->TotalPeriodSales());
-    runTrayStep();
-    m_display->UpdateHourlyTotal(m_cycle->TotalDaySales(), m_cycle->ServiceHour());
+    m_display->UpdateTotals(m_cycle.TotalDaySales(), m_cycle.TotalPeriodSales());
+    m_desktop.showDaySales(m_cycle.TotalDaySales(), m_cycle.SaleSeen(), isMinimized());
+    m_display->UpdateHourlyTotal(m_cycle.TotalDaySales(), m_cycle.ServiceHour());
     m_display->UpdateAccountCount();
 }
 
 void frmMain::showStatuses()
 {
     m_display->UpdateStatuses(m_project.Accounts(),
-                              [this](const std::shared_ptr<CBAccount>& account) { return m_cycle->status(account); });
+                              [this](const std::shared_ptr<CBAccount>& account) { return m_cycle.status(account); });
 }
 
 void frmMain::showStatus(const std::shared_ptr<CBAccount>& account)
 {
     m_display->UpdateStatus(m_project.Accounts(), account,
-                            [this](const std::shared_ptr<CBAccount>& held) { return m_cycle->status(held); });
+                            [this](const std::shared_ptr<CBAccount>& held) { return m_cycle.status(held); });
 }
 
 void frmMain::showIntervalCaption()
@@ -434,18 +373,18 @@ void frmMain::onViewAccount()
     if (row < 0) {
         return;
     }
-    WebViewFactory* factory = m_webViews != nullptr ? m_webViews->factory() : nullptr;
+    WebViewFactory* factory = m_plugins.webViews();
     if (factory == nullptr) {
         Prompts::Message message;
         message.icon = Prompts::Icon::Exclamation;
         message.title = m_brand.ProgramName();
         message.text = QStringLiteral("The account viewer is not installed with this copy of %1, so it cannot "
-                                      "show the account's pages.")
-                           .arg(m_brand.ProgramName());
+                                      "show the account's pages: %2.")
+                           .arg(m_brand.ProgramName(), m_plugins.missing(Plugins::Plugin::WebViews));
         m_prompts.showMessage(message);
         return;
     }
-    frmViewAccount viewer(m_project, *factory, WebViews::programTrust(), this);
+    frmViewAccount viewer(m_project, *factory, Plugins::programTrust(), this);
     viewer.setAccountIndex(m_lstSales->RowData(row));
     showWebViewsNotice();
     viewer.exec();
@@ -453,7 +392,7 @@ void frmMain::onViewAccount()
 
 void frmMain::showWebViewsNotice()
 {
-    setNotice(QStringLiteral("web-views"), m_webViews->notice());
+    setNotice(Notice::WebViews, m_plugins.webViewsNotice());
 }
 
 void frmMain::onSMTPConfig()
@@ -464,18 +403,17 @@ void frmMain::onSMTPConfig()
 
 void frmMain::showKeychainWait(const QStringList& nicks)
 {
-    setNotice(QStringLiteral("keychain-wait"),
+    setNotice(Notice::KeychainWait,
               nicks.isEmpty() ? QString()
                               : QStringLiteral("Waiting for the system keychain (is it locked?) to give the password "
                                                "of: %1. These accounts are left out until it does.")
                                     .arg(nicks.join(QStringLiteral(", "))));
 }
 
-void frmMain::setNotice(const QString& cause, const QString& text)
+void frmMain::setNotice(Notice cause, const QString& text)
 {
-    const auto line =
-        std::find_if(m_notices.begin(), m_notices.end(),
-                     [&cause](const std::pair<QString, QString>& notice) { return notice.first == cause; });
+    const auto line = std::find_if(m_notices.begin(), m_notices.end(),
+                                   [cause](const std::pair<Notice, QString>& notice) { return notice.first == cause; });
     if (text.isEmpty()) {
         if (line != m_notices.end()) {
             m_notices.erase(line);
@@ -521,47 +459,30 @@ void frmMain::changeEvent(QEvent* event)
         return;
     }
     if (isMinimized() && isVisible()) {
-        hideIntoTray();
-    } else if (!isMinimized() && !m_inTray && m_shownPicture != TrayIcon::Picture::Normal) {
-        // Back from the task bar, where the sales icon told of a sale.
-        showPicture(TrayIcon::Picture::Normal);
-    }
-}
-
-void frmMain::hideIntoTray()
-{
-    // Without a notification area the window stays minimised on the task bar, where the user can find it again.
-    if (!m_tray->isAvailable()) {
-        return;
-    }
-    m_tray->AddTrayIcon(m_shownPicture, m_brand.ProgramName() + QStringLiteral(" - Total Daily Sales: ") +
-                                            MoneyText(m_cycle->TotalDaySales()));
-    m_inTray = true;
-    // Hiding from inside the state change would race the window system's own handling of it.
-    QTimer::singleShot(0, this, [this] {
-        if (m_inTray) {
-            hide();
+        if (m_desktop.windowMinimised(m_cycle.TotalDaySales())) {
+            // Hiding from inside the state change would race the window system's own handling of it.
+            QTimer::singleShot(0, this, [this] {
+                if (m_desktop.inTray()) {
+                    hide();
+                }
+            });
         }
-    });
+    } else if (!isMinimized()) {
+        m_desktop.windowShown();
+    }
 }
 
 void frmMain::restoreFromTray()
 {
-    if (!m_inTray) {
-        return;
-    }
-    m_inTray = false;
-    m_tray->RemoveTrayIcon(m_shownPicture);
     showNormal();
-    showPicture(TrayIcon::Picture::Normal);
     activateWindow();
     update();
 }
 
 void frmMain::bringToFront()
 {
-    if (m_inTray) {
-        restoreFromTray();
+    if (m_desktop.inTray()) {
+        m_desktop.restoreWindow();
     } else {
         showNormal();
     }
@@ -569,28 +490,14 @@ void frmMain::bringToFront()
     activateWindow();
 }
 
-void frmMain::runTrayStep()
+TrayIcon::Picture frmMain::shownPicture() const
 {
-    if (!m_cycle->SaleSeen()) {
-        return;
-    }
-    if (!m_inTray) {
-        // Without a notification area the minimised window waits on the task bar: its own icon tells of the sale.
-        if (isMinimized()) {
-            showPicture(TrayIcon::Picture::Sales);
-        }
-        return;
-    }
-    m_tray->RemoveTrayIcon(m_shownPicture);
-    showPicture(TrayIcon::Picture::Sales);
-    m_tray->AddTrayIcon(TrayIcon::Picture::Sales,
-                        QStringLiteral("Tallivox - Total Daily Sales: ") + MoneyText(m_cycle->TotalDaySales()));
+    return m_desktop.shownPicture();
 }
 
-void frmMain::showPicture(TrayIcon::Picture picture)
+bool frmMain::inTray() const
 {
-    m_shownPicture = picture;
-    setWindowIcon(picture == TrayIcon::Picture::Sales ? m_picCash : m_picNorm);
+    return m_desktop.inTray();
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
@@ -599,7 +506,7 @@ void frmMain::closeEvent(QCloseEvent* event)
     if (!m_closed) {
         m_closed = true;
         // Nothing of the cycle may run during the save: no page event, no tick, no refusal box.
-        m_cycle->stop();
+        m_cycle.stop();
         emit closing();
     }
     // A window hidden in the notification area does not count as the last one to close, so Qt would go on running

@@ -1,23 +1,25 @@
 #pragma once
 
 #include "platform/TrayIcon.h"
-#include "plugins/api/SalesChartFactory.h"
-#include "plugins/host/ProgramPlugin.h"
 #include "ui/mainwindow/MainMenus.h"
+#include "ui/mainwindow/Notice.h"
 #include "ui/mainwindow/SalesDisplay.h"
 
-#include <QIcon>
 #include <QMainWindow>
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 class AdView;
+class CBAccount;
 class Autostart;
 class Browser;
 class Clock;
+class DesktopIntegration;
 class MailOutbox;
+class Plugins;
 class Prompts;
 class QLabel;
 class RefreshCycle;
@@ -27,22 +29,37 @@ class RURedizizEdizire;
 class SalesList;
 class TallivoxProject;
 class TotalsStrip;
-class WebViews;
 class UpdateCheck;
 
-// The program's main window: the sales list with its totals, the branding lines, the menus and the notification
-// area entry. It owns the refresh cycle, which reads the accounts through the hidden browser `wbStats`, and the
-// update check, which asks through `wbUpdate`. Closing the window, by any road, saves the project once and ends the
-// program.
+// The program's main window: the sales list with its totals, the branding lines, the menus and the notice lines.
+// It shows what the refresh cycle reads through the hidden browser `wbStats`, offers the update check, the history
+// and the web views, and hands its minimising to the desktop integration, which keeps the notification area entry.
+// Closing the window, by any road, stops the cycle and announces the close once, and ends the program.
 class frmMain final : public QMainWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmMain)
 
 public:
-    // The window loads here: the refresh cycle's minute timer starts counting. Without a tray of its own the
-    // window uses the desktop's notification area. The SMTP dialog's test e-mail goes out through `outbox`.
-    frmMain(TallivoxProject& project, const RURedizizEdizire& brand, Prompts& prompts, Browser& wbStats,
-            Browser& wbUpdate, Clock& clock, MailOutbox& outbox, TrayIcon* tray = nullptr, QWidget* parent = nullptr);
+    // What the window shows and works with, all made before it and outliving it.
+    struct Parts {
+        TallivoxProject& project;
+        const RURedizizEdizire& brand;
+        Prompts& prompts;
+        Browser& wbStats;
+        Clock& clock;
+        // The SMTP dialog's test e-mail goes out through it.
+        MailOutbox& outbox;
+        RefreshCycle& cycle;
+        UpdateCheck& update;
+        DesktopIntegration& desktop;
+        Plugins& plugins;
+        // Keeps every account page read; "Sales History" shows it.
+        SalesHistory& history;
+        // Where "Start With The Desktop" keeps its entry; without one the entry stays unticked and does nothing.
+        Autostart* autostart = nullptr;
+    };
+
+    explicit frmMain(const Parts& parts, QWidget* parent = nullptr);
 
     // The set-up at load: applies the brand and the settings, fills the list and starts the first refresh.
     void Load();
@@ -53,24 +70,27 @@ public:
     void UpdateSalesDisplay();
     // After the page of the account at `position`: its row, unless the service hour changed, and the totals.
     void showAccountRead(int position);
-
-    // Where "Start With The Desktop" keeps its entry; without one the entry stays unticked and does nothing.
-    void setAutostart(Autostart* autostart);
+    // A refresh starts, or a minute passed without one: the next banner.
+    void RotateBanner();
+    // Each account's status in its row, and the count of those not current in the totals strip's tip.
+    void showStatuses();
+    // One account's new status in its row, and the strip's tip.
+    void showStatus(const std::shared_ptr<CBAccount>& account);
+    // The accounts that a refresh left out for a password the keychain has not given; none takes the line away.
+    void showKeychainWait(const QStringList& nicks);
 
     // Lines under the branding box for what the user must know without being stopped; hidden while there are none.
     // Several may show at once, one line for each cause, in the order the causes first came; the window grows to
     // show them. Setting a cause's text replaces its line; an empty text takes the line away.
-    void setNotice(const QString& cause, const QString& text);
+    void setNotice(Notice cause, const QString& text);
 
+    // Back from the notification area, as the desktop integration asks.
+    void restoreFromTray();
     // Shows the window in front of the others, out of the notification area too (a second start asked for it).
     void bringToFront();
+    // The update check found a newer version and the user accepted it: its page opens and the program ends.
+    void onUpdateAccepted(const QUrl& page);
 
-    // Where the window's web views come from (the account viewer, the ad pane); without them, neither is offered.
-    void setWebViews(WebViews* webViews) { m_webViews = webViews; }
-
-    // The history that keeps every account page read and that "Sales History" shows; without one the entry is off.
-    // The history's failure shows as a notice line, so the window is given the history before it opens its file.
-    void setSalesHistory(SalesHistory* history);
     // The history window, once it has been opened.
     frmHistory* historyWindow() const { return m_frmHistory; }
 
@@ -80,11 +100,11 @@ public:
     QLabel* notice() const { return m_notice; }
     // The ad pane's view, once a banner of the brand's own has shown.
     AdView* wbAd() const { return m_wbAd; }
-    RefreshCycle& cycle() const { return *m_cycle; }
-    UpdateCheck& updateCheck() const { return *m_update; }
+    RefreshCycle& cycle() const { return m_cycle; }
+    UpdateCheck& updateCheck() const { return m_update; }
     // The picture the window shows as its icon now.
-    TrayIcon::Picture shownPicture() const { return m_shownPicture; }
-    bool inTray() const { return m_inTray; }
+    TrayIcon::Picture shownPicture() const;
+    bool inTray() const;
     // The close has begun: the cycle is stopped and the save runs or has run.
     bool closeStarted() const { return m_closed; }
 
@@ -103,9 +123,7 @@ private:
     void centreOnScreen();
 
     // Set-up steps that belong to other parts of the program.
-    void CheckForUpdateAtStartup();
     void SetUpToolsMenu();
-    void RotateBanner();
     AdView* adPane();
     void showWebViewsNotice();
 
@@ -121,39 +139,26 @@ private:
     void onInterval();
     void onViewAccount();
     void onSuggest();
-    void onUpdateAccepted(const QUrl& page);
     void onSMTPConfig();
     void onSalesHistory();
 
     void showNoticeLines(const QString& text);
-    void showKeychainWait(const QStringList& nicks);
-    // Each account's status in its row, and the count of those not current in the totals strip's tip.
-    void showStatuses();
-    // One account's new status in its row, and the strip's tip.
-    void showStatus(const std::shared_ptr<CBAccount>& account);
     // The totals strip and the notification area, after the rows.
     void showTotals();
-
-    void hideIntoTray();
-    void restoreFromTray();
-    void runTrayStep();
-    void showPicture(TrayIcon::Picture picture);
 
     TallivoxProject& m_project;
     const RURedizizEdizire& m_brand;
     Prompts& m_prompts;
     Browser& m_wbStats;
-    MailOutbox& m_outbox;
     Clock& m_clock;
-    RefreshCycle* m_cycle = nullptr;
-    UpdateCheck* m_update = nullptr;
-    TrayIcon* m_tray = nullptr;
-    WebViews* m_webViews = nullptr;
+    MailOutbox& m_outbox;
+    RefreshCycle& m_cycle;
+    UpdateCheck& m_update;
+    DesktopIntegration& m_desktop;
+    Plugins& m_plugins;
+    SalesHistory& m_history;
     Autostart* m_autostart = nullptr;
-    SalesHistory* m_history = nullptr;
     frmHistory* m_frmHistory = nullptr;
-    // Loaded when the history window first opens.
-    ProgramPlugin m_charts{QLatin1String(SalesChartFactory::kPluginName)};
     MainMenus m_menus;
     QWidget* m_client = nullptr;
     SalesList* m_lstSales = nullptr;
@@ -164,12 +169,6 @@ private:
     QWidget* m_picAd = nullptr;
     AdView* m_wbAd = nullptr;
     // Each cause with its text, in the order the causes first came.
-    std::vector<std::pair<QString, QString>> m_notices;
-    // picNorm and picCash: the program icon and the sales icon, loaded from the brand at set-up.
-    QIcon m_picNorm;
-    QIcon m_picCash;
-    TrayIcon::Picture m_shownPicture = TrayIcon::Picture::Normal;
-    // Minimised into the notification area: hidden, with an entry there that brings the window back.
-    bool m_inTray = false;
+    std::vector<std::pair<Notice, QString>> m_notices;
     bool m_closed = false;
 };

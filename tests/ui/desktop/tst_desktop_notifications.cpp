@@ -4,8 +4,9 @@
 #include "EventBarrier.h"
 #include "MainWindowFixture.h"
 
+#include "ui/desktop/DesktopIntegration.h"
 #include "ui/desktop/FreedesktopNotifier.h"
-#include "ui/desktop/SaleNotification.h"
+#include "ui/desktop/SalePopup.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -154,7 +155,7 @@ void DesktopNotifications::textTellsEachAccountsGrowthAndTheDaysTotal()
     for (qsizetype i = 0; i < nicks.size(); ++i) {
         sales.emplace_back(nicks[i], growths[i]);
     }
-    QCOMPARE(SaleNotification::Text(sales, today), text);
+    QCOMPARE(SalePopup::Text(sales, today), text);
 }
 
 void DesktopNotifications::saleShowsOnePopUpPerRefreshThroughTheService_data()
@@ -175,9 +176,7 @@ void DesktopNotifications::saleShowsOnePopUpPerRefreshThroughTheService()
     AddAlphaAndBeta(f);
     frmMain& window = f.window();
     window.Load();
-    auto* notifier = window.findChild<FreedesktopNotifier*>();
-    QVERIFY(notifier);
-    QSignalSpy answered(notifier, &FreedesktopNotifier::answered);
+    QSignalSpy answered(&f.program->desktop().notifier(), &FreedesktopNotifier::answered);
 
     RefreshWithSales(f, QStringLiteral("$125.00"), betaPeriod);
     QVERIFY(answered.wait(kAnswerWaitMs));
@@ -247,8 +246,7 @@ void DesktopNotifications::withoutTheServiceTheTrayEntrysBalloonShowsIt()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.showMinimized();
     QTRY_VERIFY(window.inTray() == trayAvailable && (trayAvailable ? !window.isVisible() : window.isMinimized()));
-    auto* notifier = window.findChild<FreedesktopNotifier*>();
-    QSignalSpy answered(notifier, &FreedesktopNotifier::answered);
+    QSignalSpy answered(&f.program->desktop().notifier(), &FreedesktopNotifier::answered);
 
     RefreshWithSales(f, QStringLiteral("$125.00"), QStringLiteral("$13.00"));
     QVERIFY(answered.wait(kAnswerWaitMs));

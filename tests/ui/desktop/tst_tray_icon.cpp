@@ -283,15 +283,23 @@ void TrayIconTest::desktopTrayRestoresOnLeftOrRightReleaseOnly()
 void TrayIconTest::offscreenDesktopHasNoTray()
 {
     // The window's own notification area, on a desktop without one: minimising must not lose the window.
-    MainWindowFixture f;
-    auto window = std::make_unique<frmMain>(f.project, f.brand, f.prompts, f.wbStats, f.wbUpdate, f.clock, f.outbox);
-    window->Load();
+    QTemporaryDir data;
+    ProgramSetup setup = MainWindowFixture::Setup();
+    setup.dataFolder = data.path() + QLatin1Char('/');
+    ScriptedPrompts prompts;
+    RecordingBrowser wbStats;
+    RecordingBrowser wbUpdate;
+    ManualClock clock;
+    RecordingSaleSound sound;
+    Program program(setup, ProgramSeams{&prompts, &wbStats, &wbUpdate, &clock, nullptr, &sound});
+    frmMain& window = program.window();
+    window.Load();
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
-    ShowAndMinimise(*window);
+    ShowAndMinimise(window);
     QVERIFY(PostedWorkDone());
-    QVERIFY(window->isVisible());
-    QVERIFY(window->isMinimized());
-    QVERIFY(!window->inTray());
+    QVERIFY(window.isVisible());
+    QVERIFY(window.isMinimized());
+    QVERIFY(!window.inTray());
 }
 
 QTEST_MAIN(TrayIconTest)

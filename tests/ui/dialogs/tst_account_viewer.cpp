@@ -15,7 +15,7 @@
 #include "plugins/api/AdView.h"
 #include "plugins/api/BrowserView.h"
 #include "plugins/api/WebViewFactory.h"
-#include "plugins/host/WebViews.h"
+#include "plugins/host/Plugins.h"
 #include "ui/dialogs/frmViewAccount.h"
 #include "ui/mainwindow/SalesList.h"
 
@@ -88,7 +88,7 @@ private:
     Ports m_ports;
     QString m_home;
     MarketplaceService m_service;
-    WebViews m_webViews; // the plugin beside the test, as beside the program
+    Plugins m_plugins; // the plugin beside the test, as beside the program
     TallivoxProject m_project;
 };
 
@@ -97,7 +97,7 @@ void AccountViewerTest::initTestCase()
     QString error;
     QVERIFY2(m_service.start(&error, m_ports.http, m_ports.https), qPrintable(error));
     ConnectionSettings::setExtraCaFile(m_service.caFile());
-    QVERIFY(m_webViews.factory() != nullptr);
+    QVERIFY(m_plugins.webViews() != nullptr);
 }
 
 void AccountViewerTest::init()
@@ -113,7 +113,7 @@ std::unique_ptr<frmViewAccount> AccountViewerTest::openViewer(const QString& nic
     account->setAccountLogin(nick);
     account->setAccountPassword(password);
     m_project.Accounts().Add(account);
-    auto viewer = std::make_unique<frmViewAccount>(m_project, *m_webViews.factory(), WebViews::programTrust());
+    auto viewer = std::make_unique<frmViewAccount>(m_project, *m_plugins.webViews(), Plugins::programTrust());
     viewer->setAccountIndex(1);
     viewer->show();
     return viewer;
@@ -229,7 +229,6 @@ void AccountViewerTest::viewCommandOpensTheViewerAndSaysTheSandboxIsOffAsRoot()
     fixture.addAccount(QStringLiteral("dave"));
     m_service.setAccount({QStringLiteral("dave-login"), QStringLiteral("dave-pw")});
     frmMain& window = fixture.window();
-    window.setWebViews(&m_webViews);
     window.PopulateAccounts();
     window.show();
     window.activateWindow();
@@ -262,11 +261,11 @@ void AccountViewerTest::viewCommandOpensTheViewerAndSaysTheSandboxIsOffAsRoot()
 void AccountViewerTest::viewCommandWithoutThePluginSaysSo()
 {
     QTemporaryDir empty;
-    WebViews missing({empty.path()});
-    MainWindowFixture fixture;
+    ProgramSetup missing = MainWindowFixture::Setup();
+    missing.pluginFolders = QStringList{empty.path()};
+    MainWindowFixture fixture(missing);
     fixture.addAccount(QStringLiteral("erin"));
     frmMain& window = fixture.window();
-    window.setWebViews(&missing);
     window.PopulateAccounts();
     window.show();
     window.activateWindow();
@@ -309,7 +308,7 @@ void AccountViewerTest::adPaneLoadsNothingRemoteAndHandsClickedLinksOn()
 
     QWidget window;
     window.resize(600, 100);
-    AdView* pane = m_webViews.factory()->createAdView(&window);
+    AdView* pane = m_plugins.webViews()->createAdView(&window);
     QList<QUrl> handedOn;
     pane->setLinkClickedHandler([&handedOn](const QUrl& url) { handedOn << url; });
     pane->widget()->setGeometry(0, 0, 600, 100);

@@ -14,7 +14,7 @@
 #include "platform/Hosts.h"
 #include "platform/system/ProcessUser.h"
 #include "plugins/api/WebViewFactory.h"
-#include "plugins/host/WebViews.h"
+#include "plugins/host/Plugins.h"
 #include "ui/dialogs/frmViewAccount.h"
 
 #include <QApplication>
@@ -58,9 +58,9 @@ void AccountViewerLateMappingsTest::viewerSignsInThroughMappingsMadeAfterTheStar
     account->setAccountLogin(QStringLiteral("dana"));
     account->setAccountPassword(QStringLiteral("pw"));
     project.Accounts().Add(account);
-    WebViews webViews;
-    QVERIFY(webViews.factory() != nullptr);
-    frmViewAccount viewer(project, *webViews.factory(), WebViews::programTrust());
+    Plugins plugins;
+    QVERIFY(plugins.webViews() != nullptr);
+    frmViewAccount viewer(project, *plugins.webViews(), Plugins::programTrust());
     viewer.setAccountIndex(1);
     viewer.show();
     QTRY_COMPARE_WITH_TIMEOUT(viewer.windowTitle(), QStringLiteral("View Account - Account Summary"), kWaitMs);

@@ -3,8 +3,7 @@
 #include "TestFiles.h"
 
 #include "history/SalesHistory.h"
-#include "plugins/api/SalesChartFactory.h"
-#include "plugins/host/ProgramPlugin.h"
+#include "plugins/host/Plugins.h"
 #include "ui/dialogs/frmHistory.h"
 
 #include <QBarSeries>
@@ -86,16 +85,13 @@ private:
     ManualClock m_clock{kNow};
     ScriptedPrompts m_prompts;
     // The plugin beside the test, as beside the program.
-    ProgramPlugin m_chartPlugin{QLatin1String(SalesChartFactory::kPluginName),
-                                {QCoreApplication::applicationDirPath()}};
-    SalesChartFactory* m_charts = nullptr;
+    Plugins m_plugins{{QCoreApplication::applicationDirPath()}};
 };
 
 void HistoryWindow::init()
 {
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-    m_charts = m_chartPlugin.instance<SalesChartFactory>();
-    QVERIFY2(m_charts != nullptr, "the chart plugin is built beside the test");
+    QVERIFY2(m_plugins.charts() != nullptr, "the chart plugin is built beside the test");
     m_dir = std::make_unique<QTemporaryDir>();
     m_history = std::make_unique<SalesHistory>(m_dir->filePath(QStringLiteral("history.sqlite")));
     QVERIFY(m_history->open());
@@ -141,7 +137,7 @@ void HistoryWindow::eachRangeShowsItsDaysInTheChartAndTheTable()
     QFETCH(QString, total);
     QFETCH(QString, todayShare);
 
-    frmHistory window(*m_history, m_clock, m_prompts, m_charts);
+    frmHistory window(*m_history, m_clock, m_prompts, m_plugins);
     window.reload();
     window.showAccount(account);
     window.showRange(range);
@@ -169,7 +165,7 @@ void HistoryWindow::accountsAreOfferedUnderTheirLatestNames()
     // Alpha was renamed since; Gone is no longer in the project at all.
     Record(*m_history, "account-a", "Alpha Books", 0, 11, 92.5, 12.5, 100);
     Record(*m_history, "account-c", "Gone", 60, 9, 10, 10, 100);
-    frmHistory window(*m_history, m_clock, m_prompts, m_charts);
+    frmHistory window(*m_history, m_clock, m_prompts, m_plugins);
     window.reload();
     QStringList offered;
     for (int n = 0; n < window.cmbAccount()->count(); ++n) {
@@ -185,7 +181,7 @@ void HistoryWindow::accountsAreOfferedUnderTheirLatestNames()
 
 void HistoryWindow::hoveringABarShowsItsFigure()
 {
-    frmHistory window(*m_history, m_clock, m_prompts, m_charts);
+    frmHistory window(*m_history, m_clock, m_prompts, m_plugins);
     window.reload();
     window.showRange(frmHistory::Range::Last7Days);
     window.show();
@@ -210,7 +206,7 @@ void HistoryWindow::theCsvIsTheTableWithPlainDots()
     // Where the comma is the decimal separator the table writes money that way; the file never does.
     QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
     Record(*m_history, "account-b", "Beta", 0, 11, 2529.5, 2000, 50);
-    frmHistory window(*m_history, m_clock, m_prompts, m_charts);
+    frmHistory window(*m_history, m_clock, m_prompts, m_plugins);
     window.reload();
     window.showRange(frmHistory::Range::Last7Days);
     QCOMPARE(window.tblDays()->item(6, 1)->text(), QStringLiteral("$1.257,25"));
@@ -229,9 +225,8 @@ void HistoryWindow::theCsvIsTheTableWithPlainDots()
 
 void HistoryWindow::withoutTheChartPluginTheTableStands()
 {
-    ProgramPlugin nowhere(QLatin1String(SalesChartFactory::kPluginName),
-                          {m_dir->filePath(QStringLiteral("no-plugin"))});
-    frmHistory window(*m_history, m_clock, m_prompts, nowhere.instance<SalesChartFactory>());
+    Plugins nowhere({m_dir->filePath(QStringLiteral("no-plugin"))});
+    frmHistory window(*m_history, m_clock, m_prompts, nowhere);
     window.reload();
     window.showRange(frmHistory::Range::Last7Days);
     window.show();

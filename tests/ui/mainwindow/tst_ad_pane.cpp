@@ -13,7 +13,6 @@
 #include "platform/ConnectionSettings.h"
 #include "platform/system/ProcessUser.h"
 #include "plugins/api/AdView.h"
-#include "plugins/host/WebViews.h"
 #include "ui/mainwindow/BrandBox.h"
 #include "ui/mainwindow/SalesList.h"
 #include "ui/mainwindow/TotalsStrip.h"
@@ -78,8 +77,6 @@ private:
     void setUpBrandedWindow(MainWindowFixture& f);
     // Runs the window's set-up and waits until the pane has shown the banner page.
     void loadAndWaitForTheBanner(MainWindowFixture& f);
-
-    WebViews m_webViews; // the plugin beside the test, as beside the program
 };
 
 void AdPane::initTestCase()
@@ -97,7 +94,6 @@ void AdPane::setUpBrandedWindow(MainWindowFixture& f)
     f.brand.setBannerDestination(3, kLink);
     f.addAccount(QStringLiteral("Main Store"), 100, 310.25, 4120.50);
     f.addAccount(QStringLiteral("Ebook Partners"), 50, 95, 1875);
-    f.window().setWebViews(&m_webViews);
 }
 
 void AdPane::loadAndWaitForTheBanner(MainWindowFixture& f)
@@ -118,7 +114,6 @@ void AdPane::theProgramsOwnBrandLoadsNoWebViews()
     // The program links no web engine; it comes only with the plugin (this test links it for its own checks).
     QVERIFY(!LibraryLoaded("tallivox-webviews"));
     MainWindowFixture f;
-    f.window().setWebViews(&m_webViews);
     frmMain& window = f.window();
     window.Load();
     window.show();
@@ -134,10 +129,10 @@ void AdPane::theProgramsOwnBrandLoadsNoWebViews()
 
 void AdPane::withoutThePluginTheWindowKeepsItsSize()
 {
-    WebViews nowhere(QStringList{QDir::tempPath() + QStringLiteral("/no-plugin-here")});
-    MainWindowFixture f;
+    ProgramSetup nowhere = MainWindowFixture::Setup();
+    nowhere.pluginFolders = QStringList{QDir::tempPath() + QStringLiteral("/no-plugin-here")};
+    MainWindowFixture f(nowhere);
     setUpBrandedWindow(f);
-    f.window().setWebViews(&nowhere);
     f.window().Load();
     QCOMPARE(f.window().findChild<QWidget*>(QStringLiteral("picAd")), nullptr);
     QCOMPARE(f.window().centralWidget()->size(), QSize(594, 322));
@@ -182,17 +177,16 @@ void AdPane::windowGrowsToShowTheBannerBelowTheBrandingBox()
     // pane. A notice that comes later goes there too, and the window grows by it.
     const QString rootNotice = window.notice()->text();
     QCOMPARE(rootNotice.contains(QLatin1String("sandbox")), RunningAsRoot());
-    window.setNotice(QStringLiteral("web-views"), QString());
+    window.setNotice(Notice::WebViews, QString());
     const QRect paneBefore = picAd->geometry();
-    window.setNotice(QStringLiteral("keychain"),
-                     QStringLiteral("Passwords are kept in the project file: no keychain answered."));
+    window.setNotice(Notice::Keychain, QStringLiteral("Passwords are kept in the project file: no keychain answered."));
     QVERIFY(window.notice()->geometry().top() > brandBox->geometry().bottom());
     QVERIFY(picAd->geometry().top() > window.notice()->geometry().bottom());
     QCOMPARE(picAd->geometry().size(), paneBefore.size());
     QCOMPARE(client->height(), picAd->geometry().bottom() + 1 + 8);
-    window.setNotice(QStringLiteral("keychain"), QString());
+    window.setNotice(Notice::Keychain, QString());
     QCOMPARE(picAd->geometry(), paneBefore);
-    window.setNotice(QStringLiteral("web-views"), rootNotice);
+    window.setNotice(Notice::WebViews, rootNotice);
 
     const QString file = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(QStringLiteral("main-window-banner.png"));
     QVERIFY(window.grab().save(file));

@@ -30,7 +30,6 @@ private slots:
     void theHistoryWindowIsReachedAndUsedFromTheKeyboard();
 
 private:
-    QString historyFile() const { return m_dir->filePath(QStringLiteral("history.sqlite")); }
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
@@ -54,9 +53,8 @@ void MainWindowHistory::eachChangedReadingIsKeptAndOutlivesItsAccount()
 {
     MainWindowFixture f;
     f.addAccount(QStringLiteral("Alpha"), 50);
-    SalesHistory history(historyFile());
+    SalesHistory& history = f.program->history();
     frmMain& window = f.window();
-    window.setSalesHistory(&history);
     QVERIFY(history.open());
     window.Load();
     f.completeAccountPage(QStringLiteral("$300.00"), QStringLiteral("$40.00"), QStringLiteral("4:10"));
@@ -95,16 +93,16 @@ void MainWindowHistory::eachChangedReadingIsKeptAndOutlivesItsAccount()
 
 void MainWindowHistory::aDamagedHistoryIsSaidOnceAndTheMonitoringGoesOn()
 {
+    MainWindowFixture f;
     QByteArray noise(16 * 1024, '\0');
     QRandomGenerator generator(62);
     generator.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
-    writeFile(historyFile(), noise);
+    const QString historyFile = f.data.filePath(QStringLiteral("history.sqlite"));
+    writeFile(historyFile, noise);
 
-    MainWindowFixture f;
     f.addAccount(QStringLiteral("Alpha"));
-    SalesHistory history(historyFile());
+    SalesHistory& history = f.program->history();
     frmMain& window = f.window();
-    window.setSalesHistory(&history);
     QVERIFY(!history.open());
     window.Load();
     f.completeAccountPage(QStringLiteral("$300.00"), QStringLiteral("$40.00"), QStringLiteral("4:10"));
@@ -116,7 +114,7 @@ void MainWindowHistory::aDamagedHistoryIsSaidOnceAndTheMonitoringGoesOn()
     const QString notice = window.notice()->text();
     QCOMPARE(notice.count(QStringLiteral("sales history")), 1);
     QVERIFY2(notice.contains(QStringLiteral("history.sqlite")), qPrintable(notice));
-    QCOMPARE(readFile(historyFile()), noise);
+    QCOMPARE(readFile(historyFile), noise);
 
     // The window still opens, and says why it has nothing to show.
     window.menus().mnuSalesHistory->trigger();
@@ -128,10 +126,8 @@ void MainWindowHistory::theHistoryWindowIsReachedAndUsedFromTheKeyboard()
 {
     MainWindowFixture f;
     f.addAccount(QStringLiteral("Alpha"));
-    SalesHistory history(historyFile());
     frmMain& window = f.window();
-    window.setSalesHistory(&history);
-    QVERIFY(history.open());
+    QVERIFY(f.program->history().open());
     window.Load();
     f.completeAccountPage(QStringLiteral("$300.00"), QStringLiteral("$40.00"), QStringLiteral("4:10"));
     window.show();

@@ -474,7 +474,7 @@ void MainWindowSetup::noticeLineShowsOnlyWhileItHasText()
     QVERIFY(!window.notice()->isVisible());
 
     const QString keychain = QStringLiteral("Passwords are kept in the project file: no keychain answered.");
-    window.setNotice(QStringLiteral("keychain"), keychain);
+    window.setNotice(Notice::Keychain, keychain);
     QVERIFY(window.notice()->isVisible());
     QTRY_VERIFY(window.size().height() > bare.height());
     const int oneLine = window.size().height();
@@ -484,18 +484,18 @@ void MainWindowSetup::noticeLineShowsOnlyWhileItHasText()
 
     // Several causes at once: a line each, in the order they came; the window grows to show them all.
     const QString demo = QStringLiteral("Demo mode.");
-    window.setNotice(QStringLiteral("demo"), demo);
+    window.setNotice(Notice::Setup, demo);
     QCOMPARE(window.notice()->text(), keychain + QLatin1Char('\n') + demo);
     QTRY_VERIFY(window.size().height() > oneLine);
     QVERIFY(window.centralWidget()->rect().contains(window.notice()->geometry()));
-    window.setNotice(QStringLiteral("keychain"), QStringLiteral("Changed."));
+    window.setNotice(Notice::Keychain, QStringLiteral("Changed."));
     QCOMPARE(window.notice()->text(), QStringLiteral("Changed.\nDemo mode."));
 
     // Each goes when its cause does.
-    window.setNotice(QStringLiteral("keychain"), QString());
+    window.setNotice(Notice::Keychain, QString());
     QCOMPARE(window.notice()->text(), demo);
     QTRY_COMPARE(window.size().height(), oneLine);
-    window.setNotice(QStringLiteral("demo"), QString());
+    window.setNotice(Notice::Setup, QString());
     QVERIFY(!window.notice()->isVisible());
     QTRY_COMPARE(window.size(), bare);
 }
@@ -521,34 +521,45 @@ void MainWindowSetup::startWithTheDesktopShowsAndSwitchesTheAutostartEntry()
 {
     QTemporaryDir home;
     const QString folder = home.filePath(QStringLiteral(".config/autostart"));
-    MainWindowFixture f;
-    frmMain& window = f.window();
-    window.Load();
-    QAction* entry = window.menus().mnuStartWithDesktop;
-    QVERIFY(entry->isCheckable());
-    // Without an autostart seam the entry stays unticked and does nothing.
-    entry->trigger();
-    QVERIFY(!entry->isChecked());
-
-    XdgAutostart autostart(folder);
-    window.setAutostart(&autostart);
-    QVERIFY(!entry->isChecked());
-    entry->trigger();
-    QVERIFY(entry->isChecked());
-    QVERIFY(QFile::exists(folder + QStringLiteral("/tallivox.desktop")));
-    entry->trigger();
-    QVERIFY(!entry->isChecked());
-    QVERIFY(!QFile::exists(folder + QStringLiteral("/tallivox.desktop")));
+    {
+        MainWindowFixture f;
+        frmMain& window = f.window();
+        window.Load();
+        QAction* entry = window.menus().mnuStartWithDesktop;
+        QVERIFY(entry->isCheckable());
+        // Without an autostart folder the entry stays unticked and does nothing.
+        entry->trigger();
+        QVERIFY(!entry->isChecked());
+    }
+    ProgramSetup setup = MainWindowFixture::Setup();
+    setup.autostartFolder = folder;
+    {
+        MainWindowFixture f(setup);
+        frmMain& window = f.window();
+        window.Load();
+        QAction* entry = window.menus().mnuStartWithDesktop;
+        QVERIFY(!entry->isChecked());
+        entry->trigger();
+        QVERIFY(entry->isChecked());
+        QVERIFY(QFile::exists(folder + QStringLiteral("/tallivox.desktop")));
+        entry->trigger();
+        QVERIFY(!entry->isChecked());
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/tallivox.desktop")));
+    }
 
     // The tick shows the entry as it is on disk: one made elsewhere shows ticked, one that cannot be written not.
+    XdgAutostart autostart(folder);
     QVERIFY(autostart.setEnabled(true));
-    window.setAutostart(&autostart);
-    QVERIFY(entry->isChecked());
+    {
+        MainWindowFixture f(setup);
+        QVERIFY(f.window().menus().mnuStartWithDesktop->isChecked());
+    }
     QFile blocker(home.filePath(QStringLiteral("blocked")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    XdgAutostart unwritable(home.filePath(QStringLiteral("blocked/autostart")));
-    window.setAutostart(&unwritable);
+    setup.autostartFolder = home.filePath(QStringLiteral("blocked/autostart"));
+    MainWindowFixture f(setup);
+    QAction* entry = f.window().menus().mnuStartWithDesktop;
     QVERIFY(!entry->isChecked());
     entry->trigger();
     QVERIFY(!entry->isChecked());

@@ -10,16 +10,17 @@ class RefreshCycle;
 class SaleSound;
 class TallivoxProject;
 
-// The two ways a new sale is announced: the sale sound and the notification e-mail. The page reader calls them
+// The alerts on a new sale: the sale sound and the notification e-mail (the desktop's pop-up is the user
+// interface's, SalePopup). The page reader calls them
 // while it handles an account page that shows a new sale. Neither waits: the sound plays in the background and
 // the e-mail goes out on a worker thread, so the reader goes on at once and never learns how the send ended.
-class SaleNotifications final : public QObject {
+class SaleAlerts final : public QObject {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(SaleNotifications)
+    Q_DISABLE_COPY_MOVE(SaleAlerts)
 
 public:
     // Mails go out through `outbox`, which start-up owns and waits on at the end.
-    SaleNotifications(TallivoxProject& project, SaleSound& sound, MailOutbox& outbox, QObject* parent = nullptr);
+    SaleAlerts(TallivoxProject& project, SaleSound& sound, MailOutbox& outbox, QObject* parent = nullptr);
 
     // Announces every new sale that the cycle's page reader finds, at the moment the reader reaches that step.
     void followCycle(const RefreshCycle& cycle);

@@ -2,14 +2,15 @@
 // sent to a real SMTP server (aiosmtpd) on loopback.
 
 #include "Loopback.h"
+#include "RecordingSaleSound.h"
 #include "SmtpTestServer.h"
 #include "TestFiles.h"
 #include "base/AppFolder.h"
 #include "model/CBAccount.h"
 #include "model/TallivoxProject.h"
-#include "monitor/SaleNotifications.h"
+
+#include "monitor/SaleAlerts.h"
 #include "platform/ConnectionSettings.h"
-#include "plugins/api/SaleSound.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,13 +23,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// What would play: the seam stands in for the audio device, which a test machine does not have.
-class RecordingSaleSound final : public SaleSound {
-public:
-    void play(const QString& sFileName) override { played << sFileName; }
-    QStringList played;
-};
 
 QString host()
 {
@@ -62,7 +56,7 @@ QString bodyOf(const QJsonObject& message)
 
 } // namespace
 
-class tst_SaleNotifications : public QObject {
+class tst_SaleAlerts : public QObject {
     Q_OBJECT
 
 private slots:
@@ -92,7 +86,7 @@ private:
     QTemporaryDir m_appFolder;
 };
 
-void tst_SaleNotifications::init()
+void tst_SaleAlerts::init()
 {
     m_project = TallivoxProject();
     m_sound.played.clear();
@@ -101,13 +95,13 @@ void tst_SaleNotifications::init()
     InstallCatchAllMapping();
 }
 
-void tst_SaleNotifications::cleanup()
+void tst_SaleAlerts::cleanup()
 {
     SetAppFolderOverride(QString());
     QFile::remove(m_appFolder.filePath(QStringLiteral("cha-ching.wav")));
 }
 
-bool tst_SaleNotifications::startServer(SmtpTestServer& server, const QString& mode, int port)
+bool tst_SaleAlerts::startServer(SmtpTestServer& server, const QString& mode, int port)
 {
     if (!server.start(mode)) {
         qWarning("%s", qPrintable(server.error()));
@@ -119,21 +113,21 @@ bool tst_SaleNotifications::startServer(SmtpTestServer& server, const QString& m
     return m_project.setSMTPPort(QString::number(port));
 }
 
-void tst_SaleNotifications::soundPlaysTheAppFolderFileOnlyWhenPlaySoundIsOn_data()
+void tst_SaleAlerts::soundPlaysTheAppFolderFileOnlyWhenPlaySoundIsOn_data()
 {
     QTest::addColumn<bool>("playSound");
     QTest::newRow("PlaySound on") << true;
     QTest::newRow("PlaySound off") << false;
 }
 
-void tst_SaleNotifications::soundPlaysTheAppFolderFileOnlyWhenPlaySoundIsOn()
+void tst_SaleAlerts::soundPlaysTheAppFolderFileOnlyWhenPlaySoundIsOn()
 {
     QFETCH(bool, playSound);
     const QString wav = m_appFolder.filePath(QStringLiteral("cha-ching.wav"));
     writeFile(wav, "RIFF");
     m_project.setPlaySound(playSound);
 
-    SaleNotifications notifications(m_project, m_sound, m_outbox);
+    SaleAlerts notifications(m_project, m_sound, m_outbox);
     notifications.PlaySaleSound();
     notifications.PlaySaleSound();
 
@@ -141,28 +135,28 @@ void tst_SaleNotifications::soundPlaysTheAppFolderFileOnlyWhenPlaySoundIsOn()
     QCOMPARE(m_sound.played, (playSound ? QStringList{wav, wav} : QStringList{}));
 }
 
-void tst_SaleNotifications::soundOfAMissingFileIsAskedForTheAppFolderPath()
+void tst_SaleAlerts::soundOfAMissingFileIsAskedForTheAppFolderPath()
 {
     const QString besideProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/cha-ching.wav");
     if (QFile::exists(besideProgram)) {
         QSKIP("the build ships a cha-ching.wav beside the test program");
     }
-    SaleNotifications notifications(m_project, m_sound, m_outbox);
+    SaleAlerts notifications(m_project, m_sound, m_outbox);
     notifications.PlaySaleSound();
     // The seam gets the path where the file should be; the sound player stays silent for it (tst_sale_sound).
     QCOMPARE(m_sound.played, QStringList{AppFolder() + QStringLiteral("cha-ching.wav")});
     QVERIFY(!QFile::exists(m_sound.played.first()));
 }
 
-void tst_SaleNotifications::mailArrivesWithoutSoundWhenOnlyEmailIsOn()
+void tst_SaleAlerts::mailArrivesWithoutSoundWhenOnlyEmailIsOn()
 {
     SmtpTestServer server;
     QVERIFY(startServer(server, QStringLiteral("plain"), 25));
     m_project.setPlaySound(false);
     m_project.setEnableEmail(true);
 
-    SaleNotifications notifications(m_project, m_sound, m_outbox);
-    QSignalSpy finished(&notifications, &SaleNotifications::notificationEmailFinished);
+    SaleAlerts notifications(m_project, m_sound, m_outbox);
+    QSignalSpy finished(&notifications, &SaleAlerts::notificationEmailFinished);
     notifications.PlaySaleSound();
     // Today's text goes into the body as the page wrote it, whatever the user's share.
     notifications.SendNotificationEmail(account(QStringLiteral("a@x.y"), 50), QStringLiteral("$250.00"));
@@ -179,20 +173,20 @@ void tst_SaleNotifications::mailArrivesWithoutSoundWhenOnlyEmailIsOn()
     QVERIFY(finished.first().first().value<MailResult>().sent);
 }
 
-void tst_SaleNotifications::addressesWithoutAtSignCreateNoSenderAndNoConnection_data()
+void tst_SaleAlerts::addressesWithoutAtSignCreateNoSenderAndNoConnection_data()
 {
     QTest::addColumn<QString>("notifyEmails");
     QTest::newRow("empty") << "";
     QTest::newRow("no at sign") << "nobody, x.y";
 }
 
-void tst_SaleNotifications::addressesWithoutAtSignCreateNoSenderAndNoConnection()
+void tst_SaleAlerts::addressesWithoutAtSignCreateNoSenderAndNoConnection()
 {
     QFETCH(QString, notifyEmails);
     SmtpTestServer server;
     QVERIFY(startServer(server, QStringLiteral("plain"), 25));
-    SaleNotifications notifications(m_project, m_sound, m_outbox);
-    QSignalSpy finished(&notifications, &SaleNotifications::notificationEmailFinished);
+    SaleAlerts notifications(m_project, m_sound, m_outbox);
+    QSignalSpy finished(&notifications, &SaleAlerts::notificationEmailFinished);
 
     notifications.SendNotificationEmail(account(notifyEmails), QStringLiteral("$1.00"));
     QVERIFY(notifications.findChildren<MailSender*>().isEmpty());
@@ -212,14 +206,14 @@ void tst_SaleNotifications::addressesWithoutAtSignCreateNoSenderAndNoConnection(
     QCOMPARE(recipientsOf(server.messages().last()), QStringList{QStringLiteral("last@x.y")});
 }
 
-void tst_SaleNotifications::emptyUserSendsWithoutAuthWhateverThePassword()
+void tst_SaleAlerts::emptyUserSendsWithoutAuthWhateverThePassword()
 {
     SmtpTestServer server;
     QVERIFY(startServer(server, QStringLiteral("starttls"), 587));
     m_project.setSMTPUser(QString());
     m_project.setSMTPPW(QLatin1String(SmtpTestServer::kPassword));
 
-    SaleNotifications notifications(m_project, m_sound, m_outbox);
+    SaleAlerts notifications(m_project, m_sound, m_outbox);
     notifications.SendNotificationEmail(account(QStringLiteral("a@x.y")), QStringLiteral("$3.00"));
 
     QVERIFY(server.waitForMessages(1));
@@ -227,15 +221,15 @@ void tst_SaleNotifications::emptyUserSendsWithoutAuthWhateverThePassword()
     QVERIFY(!server.messages().first().value(QStringLiteral("authenticated")).toBool());
 }
 
-void tst_SaleNotifications::userWithServerWithoutTlsSendsNoAuthAndNoMail()
+void tst_SaleAlerts::userWithServerWithoutTlsSendsNoAuthAndNoMail()
 {
     SmtpTestServer server;
     QVERIFY(startServer(server, QStringLiteral("plain"), 25));
     m_project.setSMTPUser(QLatin1String(SmtpTestServer::kUser));
     m_project.setSMTPPW(QLatin1String(SmtpTestServer::kPassword));
 
-    SaleNotifications notifications(m_project, m_sound, m_outbox);
-    QSignalSpy finished(&notifications, &SaleNotifications::notificationEmailFinished);
+    SaleAlerts notifications(m_project, m_sound, m_outbox);
+    QSignalSpy finished(&notifications, &SaleAlerts::notificationEmailFinished);
     notifications.SendNotificationEmail(account(QStringLiteral("a@x.y")), QStringLiteral("$3.00"));
 
     QVERIFY(finished.wait(10000));
@@ -246,14 +240,14 @@ void tst_SaleNotifications::userWithServerWithoutTlsSendsNoAuthAndNoMail()
     QVERIFY(server.messages().isEmpty());
 }
 
-void tst_SaleNotifications::twoAccountsGetTwoMailsEachToItsOwnAddresses()
+void tst_SaleAlerts::twoAccountsGetTwoMailsEachToItsOwnAddresses()
 {
     SmtpTestServer server;
     QVERIFY(startServer(server, QStringLiteral("smtps"), 465));
     m_project.setSMTPUser(QLatin1String(SmtpTestServer::kUser));
     m_project.setSMTPPW(QLatin1String(SmtpTestServer::kPassword));
 
-    SaleNotifications notifications(m_project, m_sound, m_outbox);
+    SaleAlerts notifications(m_project, m_sound, m_outbox);
     notifications.SendNotificationEmail(account(QStringLiteral("a@x.y, b@x.y")), QStringLiteral("$10.00"));
     notifications.SendNotificationEmail(account(QStringLiteral("\"Doe, Bob\" <b@x.y>; c@x.y")),
                                         QStringLiteral("$20.00"));
@@ -271,7 +265,7 @@ void tst_SaleNotifications::twoAccountsGetTwoMailsEachToItsOwnAddresses()
              (QStringList{QStringLiteral("b@x.y"), QStringLiteral("c@x.y")}));
 }
 
-void tst_SaleNotifications::initialSenderLineBreaksNothing()
+void tst_SaleAlerts::initialSenderLineBreaksNothing()
 {
     SmtpTestServer server;
     QVERIFY(startServer(server, QStringLiteral("plain"), 25));
@@ -279,8 +273,8 @@ void tst_SaleNotifications::initialSenderLineBreaksNothing()
     m_project.setSMTPHost(host());
     QCOMPARE(m_project.SMTPBody(), QStringLiteral("%SaleAmount%"));
 
-    SaleNotifications notifications(m_project, m_sound, m_outbox);
-    QSignalSpy finished(&notifications, &SaleNotifications::notificationEmailFinished);
+    SaleAlerts notifications(m_project, m_sound, m_outbox);
+    QSignalSpy finished(&notifications, &SaleAlerts::notificationEmailFinished);
     notifications.SendNotificationEmail(account(QStringLiteral("a@x.y")), QStringLiteral("$4.00"));
     QVERIFY(finished.wait(10000));
 
@@ -297,13 +291,13 @@ void tst_SaleNotifications::initialSenderLineBreaksNothing()
                 .startsWith(QStringLiteral("FROM:<%SaleAmount%>")));
 }
 
-void tst_SaleNotifications::stepReturnsAtOnceAndTheSendGivesUpAtItsTimeout()
+void tst_SaleAlerts::stepReturnsAtOnceAndTheSendGivesUpAtItsTimeout()
 {
     SmtpTestServer server;
     QVERIFY(startServer(server, QStringLiteral("silent"), 25));
-    SaleNotifications notifications(m_project, m_sound, m_outbox);
+    SaleAlerts notifications(m_project, m_sound, m_outbox);
     notifications.setMailTimeouts({1000ms, 2000ms});
-    QSignalSpy finished(&notifications, &SaleNotifications::notificationEmailFinished);
+    QSignalSpy finished(&notifications, &SaleAlerts::notificationEmailFinished);
 
     QElapsedTimer clock;
     clock.start();
@@ -316,5 +310,5 @@ void tst_SaleNotifications::stepReturnsAtOnceAndTheSendGivesUpAtItsTimeout()
     QTRY_VERIFY_WITH_TIMEOUT(notifications.findChildren<MailSender*>().isEmpty(), 5000);
 }
 
-QTEST_GUILESS_MAIN(tst_SaleNotifications)
-#include "tst_sale_notifications.moc"
+QTEST_GUILESS_MAIN(tst_SaleAlerts)
+#include "tst_sale_alerts.moc"

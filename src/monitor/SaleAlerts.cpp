@@ -1,4 +1,4 @@
-#include "monitor/SaleNotifications.h"
+#include "monitor/SaleAlerts.h"
 
 #include "base/AppFolder.h"
 #include "model/CBAccount.h"
@@ -7,14 +7,14 @@
 #include "monitor/RefreshCycle.h"
 #include "plugins/api/SaleSound.h"
 
-SaleNotifications::SaleNotifications(TallivoxProject& project, SaleSound& sound, MailOutbox& outbox, QObject* parent)
+SaleAlerts::SaleAlerts(TallivoxProject& project, SaleSound& sound, MailOutbox& outbox, QObject* parent)
     : QObject(parent), m_project(project), m_sound(sound), m_outbox(outbox)
 {
 }
 
-void SaleNotifications::followCycle(const RefreshCycle& cycle)
+void SaleAlerts::followCycle(const RefreshCycle& cycle)
 {
-    connect(&cycle, &RefreshCycle::saleSoundDue, this, &SaleNotifications::PlaySaleSound);
+    connect(&cycle, &RefreshCycle::saleSoundDue, this, &SaleAlerts::PlaySaleSound);
     connect(&cycle, &RefreshCycle::saleMailDue, this, [this](int accountPosition, const QString& todayText) {
         if (const std::shared_ptr<CBAccount> account = m_project.Accounts().Items(accountPosition)) {
             SendNotificationEmail(*account, todayText);
@@ -22,14 +22,14 @@ void SaleNotifications::followCycle(const RefreshCycle& cycle)
     });
 }
 
-void SaleNotifications::PlaySaleSound()
+void SaleAlerts::PlaySaleSound()
 {
     if (m_project.PlaySound()) {
         m_sound.play(ShippedFilePath(QStringLiteral("cha-ching.wav")));
     }
 }
 
-void SaleNotifications::SendNotificationEmail(const CBAccount& account, const QString& sTodayText)
+void SaleAlerts::SendNotificationEmail(const CBAccount& account, const QString& sTodayText)
 {
     if (!account.NotifyEmails().contains(QLatin1Char('@'))) {
         return;
@@ -40,5 +40,5 @@ void SaleNotifications::SendNotificationEmail(const CBAccount& account, const QS
     }
     const MailSender* sender = MailSettings::fromProject(m_project).send(
         m_outbox, account.NotifyEmails(), QStringLiteral("Daily Sales: ") + sTodayText, m_mailTimeouts, this);
-    connect(sender, &MailSender::sendFinished, this, &SaleNotifications::notificationEmailFinished);
+    connect(sender, &MailSender::sendFinished, this, &SaleAlerts::notificationEmailFinished);
 }

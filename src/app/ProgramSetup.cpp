@@ -1,0 +1,25 @@
+#include "app/ProgramSetup.h"
+
+#include "app/CommandLine.h"
+#include "app/DemoMode.h"
+#include "base/AppFolder.h"
+#include "platform/mail/MailSender.h"
+
+ProgramSetup ProgramSetup::forCommandLine(const CommandLine& commandLine)
+{
+    ProgramSetup setup;
+    setup.dataFolder = AppFolder();
+    setup.readyFile = commandLine.readyFile;
+    if (commandLine.demo) {
+        DemoMode::fillIn(setup, commandLine.dataDir);
+    }
+    return setup;
+}
+
+bool ProgramSetup::prepare(QString* error)
+{
+    if (mailTransport) {
+        MailSender::setTransport(mailTransport);
+    }
+    return !takeOver || takeOver(error);
+}
