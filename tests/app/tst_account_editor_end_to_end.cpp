@@ -1,6 +1,6 @@
+#include "LocalMarketplace.h"
 #include "Loopback.h"
 #include "ManualClock.h"
-#include "MarketplaceService.h"
 #include "ProjectFixtures.h"
 #include "RecordingSaleSound.h"
 #include "RecordingTrayIcon.h"
@@ -92,24 +92,23 @@ private slots:
     void passwordOutsideTheFilesCodePageIsTakenWhileTheKeychainAnswers();
 
 private:
-    std::unique_ptr<MarketplaceService> m_service;
+    std::unique_ptr<LocalMarketplace> m_marketplace;
+    MarketplaceService* m_service = nullptr;
 };
 
 void AccountEditorEndToEnd::init()
 {
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-    ConnectionSettings::reset();
-    InstallCatchAllMapping();
-    m_service = std::make_unique<MarketplaceService>();
+    m_marketplace = std::make_unique<LocalMarketplace>();
     QString error;
-    QVERIFY2(m_service->start(&error), qPrintable(error));
-    m_service->installInConnectionSettings();
+    QVERIFY2(m_marketplace->start(&error), qPrintable(error));
+    m_service = &m_marketplace->service();
 }
 
 void AccountEditorEndToEnd::cleanup()
 {
-    m_service.reset();
-    ConnectionSettings::reset();
+    m_service = nullptr;
+    m_marketplace.reset();
 }
 
 void AccountEditorEndToEnd::accountAddedInTheEditorIsReadAndSavedWithItsPasswordInTheKeychainOnly()
@@ -118,7 +117,7 @@ void AccountEditorEndToEnd::accountAddedInTheEditorIsReadAndSavedWithItsPassword
                            QStringLiteral("$1.00"), QStringLiteral("10:00:00 PST")});
     m_service->setAccount({QStringLiteral("new-login"), kNewPassword, QStringLiteral("$2,468.20"),
                            QStringLiteral("$135.50"), QStringLiteral("10:00:00 PST")});
-    QSignalSpy signedIn(m_service.get(), &MarketplaceService::signedIn);
+    QSignalSpy signedIn(m_service, &MarketplaceService::signedIn);
 
     QTemporaryDir data;
     const QString projectFile = data.filePath(QStringLiteral("accts.dat"));

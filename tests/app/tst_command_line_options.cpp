@@ -1,3 +1,5 @@
+#include "ProcessSettings.h"
+
 #include "app/CommandLine.h"
 
 #include <QTemporaryDir>
@@ -15,7 +17,7 @@ private slots:
     void malformedMappingIsRefused();
     void specificMappingsWinOverTheCatchAll_data();
     void specificMappingsWinOverTheCatchAll();
-    void cleanup() { ConnectionSettings::reset(); }
+    void cleanup() { ResetProcessSettings(); }
 };
 
 void CommandLineOptions::parsesOrRefuses_data()

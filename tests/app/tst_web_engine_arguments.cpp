@@ -1,6 +1,8 @@
 // The connection mappings as the web engine takes them: every mapping the program honours must reach the engine,
 // or a page in a web view would leave loopback where every other connection stays.
 
+#include "ProcessSettings.h"
+
 #include "app/WebEngineArguments.h"
 
 #include <QTest>
@@ -44,7 +46,7 @@ void WebEngineArgumentsTest::mappingsBecomeHostResolverRules()
         parsed << *mapping;
     }
     // Sorted as the connection settings give them out.
-    ConnectionSettings::reset();
+    ResetProcessSettings();
     for (const ConnectTo& mapping : std::as_const(parsed)) {
         ConnectionSettings::addConnectTo(mapping);
     }

@@ -1,3 +1,4 @@
+#include "ProcessSettings.h"
 #include "TestFiles.h"
 
 #include "base/AppFolder.h"
@@ -59,7 +60,7 @@ void BannerFilesReadOnly::cleanupTestCase()
     if (m_mounted) {
         umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
     }
-    SetAppFolderOverride(QString());
+    ResetProcessSettings();
 }
 
 void BannerFilesReadOnly::rotationLeavesBothFilesAsTheyWere_data()

@@ -1,3 +1,4 @@
+#include "ProcessSettings.h"
 #include "TestFiles.h"
 
 #include "base/AppFolder.h"
@@ -93,7 +94,7 @@ void BannerRotation::init()
 
 void BannerRotation::cleanupTestCase()
 {
-    SetAppFolderOverride(QString());
+    ResetProcessSettings();
 }
 
 void BannerRotation::withoutAPresentBannerTheImageStaysAndAnyOfTheFiveIsLinked()

@@ -1,4 +1,5 @@
 #include "BrandSnapshot.h"
+#include "ProcessSettings.h"
 #include "ProgramProcess.h"
 #include "TestFiles.h"
 
@@ -53,7 +54,7 @@ void BrandAtStartUp::init()
 
 void BrandAtStartUp::cleanup()
 {
-    SetAppFolderOverride(QString());
+    ResetProcessSettings();
 }
 
 void BrandAtStartUp::withoutBrandFileTheCreationValuesStay()

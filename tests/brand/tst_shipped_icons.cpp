@@ -1,3 +1,5 @@
+#include "ProcessSettings.h"
+
 #include "base/AppFolder.h"
 #include "brand/RURedizizEdizire.h"
 #include "brand/WriteImageFile.h"
@@ -38,7 +40,7 @@ void ShippedIcons::initTestCase()
 
 void ShippedIcons::cleanupTestCase()
 {
-    SetAppFolderOverride(QString());
+    ResetProcessSettings();
 }
 
 void ShippedIcons::iconLoadsByContentFromImgGif_data()

@@ -2,9 +2,9 @@
 // server, played by the local service under the maker's host name over https.
 
 #include "CompletionRecorder.h"
+#include "LocalMarketplace.h"
 #include "Loopback.h"
 #include "ManualClock.h"
-#include "MarketplaceService.h"
 #include "RecordingBrowser.h"
 #include "ScriptedPrompts.h"
 
@@ -75,15 +75,14 @@ private slots:
     void aBuildWithoutAnUpdateHostNeverAsks();
 
 private:
-    MarketplaceService m_service;
+    LocalMarketplace m_marketplace;
+    MarketplaceService& m_service = m_marketplace.service();
 };
 
 void UpdateCheckTest::initTestCase()
 {
-    InstallCatchAllMapping();
     QString error;
-    QVERIFY2(m_service.start(&error), qPrintable(error));
-    m_service.installInConnectionSettings();
+    QVERIFY2(m_marketplace.start(&error), qPrintable(error));
 }
 
 void UpdateCheckTest::init()

@@ -5,7 +5,7 @@
 #include "Loopback.h"
 #include "MonitorFixture.h"
 
-#include "MarketplaceService.h"
+#include "LocalMarketplace.h"
 #include "brand/WindowTitle.h"
 #include "model/CBAccount.h"
 #include "model/CBAccounts.h"
@@ -49,23 +49,22 @@ private slots:
     void deepAndLinkHeavyPagesAreReadInOneCycle();
 
 private:
-    std::unique_ptr<MarketplaceService> m_service;
+    std::unique_ptr<LocalMarketplace> m_marketplace;
+    MarketplaceService* m_service = nullptr;
 };
 
 void MonitorAgainstLocalService::init()
 {
-    ConnectionSettings::reset();
-    InstallCatchAllMapping();
-    m_service = std::make_unique<MarketplaceService>();
+    m_marketplace = std::make_unique<LocalMarketplace>();
     QString error;
-    QVERIFY2(m_service->start(&error), qPrintable(error));
-    m_service->installInConnectionSettings();
+    QVERIFY2(m_marketplace->start(&error), qPrintable(error));
+    m_service = &m_marketplace->service();
 }
 
 void MonitorAgainstLocalService::cleanup()
 {
-    m_service.reset();
-    ConnectionSettings::reset();
+    m_service = nullptr;
+    m_marketplace.reset();
     QLocale::setDefault(QLocale::c());
 }
 
@@ -95,7 +94,7 @@ void MonitorAgainstLocalService::threeAccountsOneRefusedStoreTheirFiguresAndTota
     const auto gamma = AddAccount(m.project, QStringLiteral("gamma"), 50, 80);
     QSignalSpy redraws(&m.cycle, &RefreshCycle::salesDisplayUpdateDue);
     QSignalSpy sounds(&m.cycle, &RefreshCycle::saleSoundDue);
-    QSignalSpy signedIn(m_service.get(), &MarketplaceService::signedIn);
+    QSignalSpy signedIn(m_service, &MarketplaceService::signedIn);
 
     m.cycle.StartRefresh();
     QVERIFY(m.cycle.refreshing());
@@ -148,7 +147,7 @@ void MonitorAgainstLocalService::hangingRedesignedAndRefusedAccountsLetTheGoodOn
     const auto refusedAccount = AddAccount(m.project, QStringLiteral("refused"), 100, 7);
     const auto goodAccount = AddAccount(m.project, QStringLiteral("good"), 100, 8);
     QSignalSpy titles(&m.cycle, &RefreshCycle::titleChanged);
-    QSignalSpy signedIn(m_service.get(), &MarketplaceService::signedIn);
+    QSignalSpy signedIn(m_service, &MarketplaceService::signedIn);
     QSignalSpy redraws(&m.cycle, &RefreshCycle::salesDisplayUpdateDue);
 
     m.cycle.StartRefresh();

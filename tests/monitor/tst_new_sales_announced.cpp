@@ -3,8 +3,8 @@
 // finds them.
 
 #include "AccountFixtures.h"
+#include "LocalMarketplace.h"
 #include "Loopback.h"
-#include "MarketplaceService.h"
 #include "MonitorFixture.h"
 #include "ProcessSettings.h"
 #include "SmtpTestServer.h"
@@ -59,12 +59,10 @@ void tst_NewSalesAnnounced::eachNewSaleGetsItsSoundAndItsAccountsMail()
 {
     QFETCH(bool, playSound);
 
-    ConnectionSettings::reset();
-    InstallCatchAllMapping();
-    MarketplaceService service;
+    LocalMarketplace marketplace;
     QString error;
-    QVERIFY2(service.start(&error), qPrintable(error));
-    service.installInConnectionSettings();
+    QVERIFY2(marketplace.start(&error), qPrintable(error));
+    MarketplaceService& service = marketplace.service();
     SmtpTestServer smtp;
     QVERIFY2(smtp.start(QStringLiteral("plain")), qPrintable(smtp.error()));
     ConnectionSettings::addConnectTo(

@@ -2,6 +2,7 @@
 // sent to a real SMTP server (aiosmtpd) on loopback.
 
 #include "Loopback.h"
+#include "ProcessSettings.h"
 #include "RecordingSaleSound.h"
 #include "SmtpTestServer.h"
 #include "TestFiles.h"
@@ -90,14 +91,14 @@ void tst_SaleAlerts::init()
 {
     m_project = TallivoxProject();
     m_sound.played.clear();
+    ResetProcessSettings();
     SetAppFolderOverride(m_appFolder.path());
-    ConnectionSettings::reset();
     InstallCatchAllMapping();
 }
 
 void tst_SaleAlerts::cleanup()
 {
-    SetAppFolderOverride(QString());
+    ResetProcessSettings();
     QFile::remove(m_appFolder.filePath(QStringLiteral("cha-ching.wav")));
 }
 

@@ -7,7 +7,7 @@
 #include "MonitorFixture.h"
 #include "SecretServiceClient.h"
 
-#include "MarketplaceService.h"
+#include "LocalMarketplace.h"
 #include "model/CBAccount.h"
 #include "model/CBAccounts.h"
 #include "monitor/SaleAlerts.h"
@@ -66,23 +66,22 @@ private slots:
     void noMailIsSentWithAnUnknownSmtpPassword();
 
 private:
-    std::unique_ptr<MarketplaceService> m_service;
+    std::unique_ptr<LocalMarketplace> m_marketplace;
+    MarketplaceService* m_service = nullptr;
 };
 
 void UnknownPasswords::init()
 {
-    ConnectionSettings::reset();
-    InstallCatchAllMapping();
-    m_service = std::make_unique<MarketplaceService>();
+    m_marketplace = std::make_unique<LocalMarketplace>();
     QString error;
-    QVERIFY2(m_service->start(&error), qPrintable(error));
-    m_service->installInConnectionSettings();
+    QVERIFY2(m_marketplace->start(&error), qPrintable(error));
+    m_service = &m_marketplace->service();
 }
 
 void UnknownPasswords::cleanup()
 {
-    m_service.reset();
-    ConnectionSettings::reset();
+    m_service = nullptr;
+    m_marketplace.reset();
 }
 
 void UnknownPasswords::accountWithoutItsPasswordIsLeftOutUntilARefreshKnowsIt()
@@ -97,8 +96,8 @@ void UnknownPasswords::accountWithoutItsPasswordIsLeftOutUntilARefreshKnowsIt()
     beta->setLastDaySales(7);
     AddAccount(f.project, QStringLiteral("gamma"));
     ForgetPassword(*beta);
-    QSignalSpy signedIn(m_service.get(), &MarketplaceService::signedIn);
-    QSignalSpy refused(m_service.get(), &MarketplaceService::signInRefused);
+    QSignalSpy signedIn(m_service, &MarketplaceService::signedIn);
+    QSignalSpy refused(m_service, &MarketplaceService::signInRefused);
     QSignalSpy waiting(&f.cycle, &RefreshCycle::keychainWaitChanged);
 
     f.cycle.StartRefresh();
@@ -155,7 +154,7 @@ void UnknownPasswords::keychainThatHangsHoldsNoOtherAccountBack()
         });
         QVERIFY(written && written->status == KeychainStatus::Done);
     }
-    QSignalSpy signedIn(m_service.get(), &MarketplaceService::signedIn);
+    QSignalSpy signedIn(m_service, &MarketplaceService::signedIn);
     QSignalSpy waiting(&f.cycle, &RefreshCycle::keychainWaitChanged);
 
     QVERIFY(SecretServiceClient::PauseDaemon());

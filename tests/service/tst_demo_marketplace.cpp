@@ -3,8 +3,8 @@
 // program's own hosts only.
 
 #include "CompletionRecorder.h"
+#include "LocalMarketplace.h"
 #include "Loopback.h"
-#include "MarketplaceService.h"
 #include "SalesGrowth.h"
 
 #include "platform/web/DocumentBrowser.h"
@@ -77,14 +77,12 @@ class DemoMarketplaceTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { InstallCatchAllMapping(); }
-
     void aWrongPasswordIsRefusedOnceWhereTheAccountForgivesIt()
     {
-        MarketplaceService service;
+        LocalMarketplace marketplace;
         QString error;
-        QVERIFY2(service.start(&error), qPrintable(error));
-        service.installInConnectionSettings();
+        QVERIFY2(marketplace.start(&error), qPrintable(error));
+        MarketplaceService& service = marketplace.service();
         MarketplaceAccount forgiving = sample(QStringLiteral("recipeclub"), QStringLiteral("$1.00"), "$1.00");
         forgiving.forgiveWrongPassword = true;
         service.setAccount(forgiving);

@@ -4,6 +4,7 @@
 
 #include "CompletionRecorder.h"
 #include "Loopback.h"
+#include "ProcessSettings.h"
 #include "TestFiles.h"
 
 #include "platform/ConnectionSettings.h"
@@ -18,7 +19,7 @@ namespace {
 // Starts the program with `arguments` and puts the mappings and the CA it announces into effect, alone.
 bool startService(QProcess& service, const QTemporaryDir& folder, const QStringList& arguments)
 {
-    ConnectionSettings::reset();
+    ResetProcessSettings();
     InstallCatchAllMapping();
     const QString caFile = folder.filePath(QStringLiteral("ca.pem"));
     service.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -4,6 +4,7 @@
 // real.
 
 #include "Loopback.h"
+#include "ProcessSettings.h"
 #include "SmtpTestServer.h"
 
 #include "platform/ConnectionSettings.h"
@@ -88,7 +89,7 @@ void MailProxy::init()
     if (!OnlyLoopbackIsUp()) {
         QSKIP("not in a network namespace with only loopback (tests/support/peers/loopback-only.sh)");
     }
-    ConnectionSettings::reset();
+    ResetProcessSettings();
     qunsetenv("no_proxy");
     qunsetenv("NO_PROXY");
 }

@@ -30,7 +30,7 @@ QString host()
 // Sends `host` at `port` to the server's real port, trusting its certificate; nothing else goes anywhere.
 void routeTo(const SmtpTestServer& server, int port)
 {
-    ConnectionSettings::reset();
+    ResetProcessSettings();
     InstallCatchAllMapping();
     server.routeTo(port);
 }
@@ -340,7 +340,7 @@ void tst_MailSender::refusalsAndUnreachableServersAreTold()
 
     SmtpTestServer server;
     if (mode.isEmpty()) {
-        ConnectionSettings::reset();
+        ResetProcessSettings();
         InstallCatchAllMapping();
     } else {
         QVERIFY2(server.start(mode), qPrintable(server.error()));

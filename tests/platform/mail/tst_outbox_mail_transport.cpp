@@ -2,6 +2,7 @@
 // the folder and connects nowhere, while the settings and the message stay what SMTP would have got.
 
 #include "Loopback.h"
+#include "ProcessSettings.h"
 #include "platform/ConnectionSettings.h"
 #include "platform/mail/MailSender.h"
 #include "platform/mail/OutboxMailTransport.h"
@@ -47,7 +48,7 @@ class OutboxMailTransportTest : public QObject {
 private slots:
     void init()
     {
-        ConnectionSettings::reset();
+        ResetProcessSettings();
         InstallCatchAllMapping();
         // The mail host leads to a listening server, which would see any attempt to send over the network.
         QVERIFY(m_smtp.listen(QHostAddress::LocalHost));
@@ -63,7 +64,7 @@ private slots:
     {
         MailSender::setTransport(nullptr);
         m_smtp.close();
-        ConnectionSettings::reset();
+        ResetProcessSettings();
     }
 
     void eachMessageBecomesOneEmlFileAndNothingConnects()

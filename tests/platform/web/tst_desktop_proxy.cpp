@@ -4,6 +4,7 @@
 
 #include "CompletionRecorder.h"
 #include "Loopback.h"
+#include "ProcessSettings.h"
 
 #include "platform/ConnectionSettings.h"
 #include "platform/web/DocumentBrowser.h"
@@ -57,7 +58,7 @@ private slots:
         if (!OnlyLoopbackIsUp()) {
             QSKIP("not in a network namespace with only loopback (tests/support/peers/loopback-only.sh)");
         }
-        ConnectionSettings::reset();
+        ResetProcessSettings();
         qunsetenv("no_proxy");
         qunsetenv("NO_PROXY");
     }

@@ -4,8 +4,8 @@
 
 #include "CompletionRecorder.h"
 #include "EventBarrier.h"
+#include "LocalMarketplace.h"
 #include "Loopback.h"
-#include "MarketplaceService.h"
 #include "ProcessSettings.h"
 
 #include "platform/ConnectionSettings.h"
@@ -21,14 +21,10 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QVERIFY2(m_service.start(&error), qPrintable(error));
+        QVERIFY2(m_marketplace.start(&error), qPrintable(error));
     }
 
-    void init()
-    {
-        InstallCatchAllMapping();
-        m_service.installInConnectionSettings();
-    }
+    void init() { m_marketplace.mapHosts(); }
 
     void cleanup() { ResetProcessSettings(); }
 
@@ -111,7 +107,8 @@ private slots:
     }
 
 private:
-    MarketplaceService m_service;
+    LocalMarketplace m_marketplace;
+    MarketplaceService& m_service = m_marketplace.service();
 };
 
 QTEST_GUILESS_MAIN(DocumentBrowserBadInputTest)

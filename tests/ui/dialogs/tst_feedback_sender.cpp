@@ -1,8 +1,9 @@
 // The feedback dialog: its make-up and keyboard, the 600-character box, and sending to the maker's feedback server,
 // played by the local service under the maker's host name over https.
 
+#include "LocalMarketplace.h"
 #include "Loopback.h"
-#include "MarketplaceService.h"
+#include "ProcessSettings.h"
 #include "ScriptedPrompts.h"
 
 #include "base/AppFolder.h"
@@ -77,15 +78,14 @@ private slots:
     void anUnreachableServerIsASendError();
 
 private:
-    MarketplaceService m_service;
+    LocalMarketplace m_marketplace;
+    MarketplaceService& m_service = m_marketplace.service();
 };
 
 void FeedbackSenderTest::initTestCase()
 {
-    InstallCatchAllMapping();
     QString error;
-    QVERIFY2(m_service.start(&error), qPrintable(error));
-    m_service.installInConnectionSettings();
+    QVERIFY2(m_marketplace.start(&error), qPrintable(error));
 }
 
 void FeedbackSenderTest::init()
@@ -352,9 +352,9 @@ void FeedbackSenderTest::anAnswerWithoutTheMarkLeavesTheComposedTextToSendAgain(
 void FeedbackSenderTest::anUnreachableServerIsASendError()
 {
     // Only the catch-all: the feedback host goes to a closed port.
-    ConnectionSettings::reset();
+    ResetProcessSettings();
     InstallCatchAllMapping();
-    const auto restore = qScopeGuard([this] { m_service.installInConnectionSettings(); });
+    const auto restore = qScopeGuard([this] { m_marketplace.mapHosts(); });
     Dialog d;
     QVERIFY(d.ready());
     d.dialog.txtFeedback()->setText(QStringLiteral("Nobody listens"));

@@ -4,6 +4,7 @@
 // end of the program waits for it as for a sale's e-mail.
 
 #include "Loopback.h"
+#include "ProcessSettings.h"
 #include "ScriptedPrompts.h"
 #include "SmtpTestServer.h"
 
@@ -73,7 +74,7 @@ private:
 
 void SmtpTestMail::init()
 {
-    ConnectionSettings::reset();
+    ResetProcessSettings();
     InstallCatchAllMapping();
     m_dialog.reset();
     m_outbox = std::make_unique<MailOutbox>();
