@@ -21,18 +21,18 @@ class Prompts;
 class RURedizizEdizire;
 class TallivoxProject;
 
-// The monitor's refresh cycle and sales page reader, owned by the main window. A refresh signs in to every account in
+// The monitor's refresh cycle and sales page reader, owned by the program. A refresh signs in to every account in
 // turn through the hidden browser and reads its account page; the cycle is a chain of page events, so the window's
 // other events run between two steps. The window reads the state below whenever it draws.
 //
-// What the cycle needs from the rest of the window it asks for through the signals below; each does nothing until the
-// window connects it, and every one is emitted synchronously on the user-interface thread.
+// What the cycle needs from the rest of the program it asks for through the signals below; each does nothing until the
+// program connects it, and every one is emitted synchronously on the user-interface thread.
 class RefreshCycle final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RefreshCycle)
 
 public:
-    // Starts the one-minute tick of `clock` at once: the window creates the cycle when it loads.
+    // Starts the one-minute tick of `clock` at once: the program creates the cycle with the window.
     RefreshCycle(TallivoxProject& project, const RURedizizEdizire& brand, Browser& wbStats, Clock& clock,
                  Prompts& prompts, QObject* parent = nullptr);
 
