@@ -105,3 +105,15 @@ void CommandLine::apply() const
     }
     ConnectionSettings::setExtraCaFile(extraCaFile);
 }
+
+bool CommandLine::onlyChooseTheDataFolder(const QStringList& arguments)
+{
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--data-dir")) {
+            ++i;
+        } else if (!arguments[i].startsWith(QLatin1String("--data-dir=")) && arguments[i] != QLatin1String("--demo")) {
+            return false;
+        }
+    }
+    return true;
+}

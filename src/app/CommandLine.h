@@ -23,4 +23,8 @@ struct CommandLine {
 
     // Puts the options into effect for the whole process (the demo's are DemoMode's).
     void apply() const;
+
+    // True when `arguments` (without the program's name) only choose the data folder (--data-dir, --demo): a start
+    // that hands over to a running program loses nothing else.
+    static bool onlyChooseTheDataFolder(const QStringList& arguments);
 };

@@ -29,15 +29,7 @@ QString handOverNotice(const QStringList& arguments)
 {
     QString notice = QStringLiteral("Tallivox is already running with this data folder; its window has been brought "
                                     "to the front.\n");
-    bool others = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--data-dir")) {
-            ++i;
-        } else if (!arguments[i].startsWith(QLatin1String("--data-dir=")) && arguments[i] != QLatin1String("--demo")) {
-            others = true;
-        }
-    }
-    if (others) {
+    if (!CommandLine::onlyChooseTheDataFolder(arguments)) {
         notice += QStringLiteral("The other arguments of this start are ignored.\n");
     }
     return notice;
