@@ -1,6 +1,7 @@
 #include "history/SalesHistory.h"
 
-#include <QFile>
+#include "platform/system/PrivateFile.h"
+
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -55,15 +56,13 @@ SalesHistory::~SalesHistory()
 bool SalesHistory::open()
 {
     // SQLite makes its file, and the journal files after it, with the process's default permissions: the sales
-    // figures are the user's own, so the file exists owner-only before SQLite sees it.
-    if (!QFileInfo::exists(m_fileName)) {
-        QFile file(m_fileName);
-        if (!file.open(QIODevice::WriteOnly)) {
-            fail(file.errorString());
-            return false;
-        }
+    // figures are the user's own, so the file exists owner-only before SQLite sees it. Qt's driver cannot refuse to
+    // follow a link, so a link or a folder in the file's place is found here and left alone.
+    QString refusal;
+    if (!PrivateFile::prepare(m_fileName, &refusal)) {
+        fail(refusal);
+        return false;
     }
-    QFile::setPermissions(m_fileName, QFile::ReadOwner | QFile::WriteOwner);
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     if (!db.isValid()) {

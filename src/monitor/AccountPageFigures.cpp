@@ -16,9 +16,12 @@ QString cut(const QString& text, const char* start, const char* end)
 AccountPageFigures readAccountPageFigures(const QString& markup)
 {
     AccountPageFigures figures;
-    figures.payPeriod = ReadServiceAmount(cut(markup, "tableColumnNumeric>", "<"));
+    const QString payPeriodText = cut(markup, "tableColumnNumeric>", "<");
+    figures.payPeriod = ReadServiceAmount(payPeriodText);
     figures.todayText = cut(cut(markup, "Daily Sales Snapshot", "</tr>"), "align=right>", "<");
     figures.today = ReadServiceAmount(figures.todayText);
     figures.serviceHour = ReadServiceWholeNumber(cut(cut(markup, "Clickbank time:", "</tr>"), "<td>", ":"));
+    figures.outOfRange = ServiceAmountKindOf(payPeriodText) == ServiceAmountKind::OutOfRange ||
+                         ServiceAmountKindOf(figures.todayText) == ServiceAmountKind::OutOfRange;
     return figures;
 }

@@ -13,6 +13,9 @@ struct AccountPageFigures {
     QString todayText;
     // The hour part of the service's clock as written; midnight's hour reads 0.
     std::optional<qint16> serviceHour;
+    // A figure is a number no real page shows (beyond the largest amount, or finer than cents): the page is not
+    // the service's, and nothing of it may count.
+    bool outOfRange = false;
 };
 
 // Cuts the figures out of the account page's body markup. Changes nothing and cannot fail.

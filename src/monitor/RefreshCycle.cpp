@@ -316,6 +316,11 @@ void RefreshCycle::readAccountPage(const QString& markup)
     m_mailPending = false;
 
     const AccountPageFigures figures = readAccountPageFigures(markup);
+    if (figures.outOfRange) {
+        // A figure no real page shows: no sale, no mail, nothing stored or added to the totals.
+        endTurn(AccountStatus::Kind::NotRecognised);
+        return;
+    }
     const std::shared_ptr<CBAccount> account = currentAccount();
     if (account && figures.payPeriod) {
         m_totalPeriodSales += *figures.payPeriod * account->AccountPercentage() / 100;
@@ -366,6 +371,26 @@ void RefreshCycle::readAccountPage(const QString& markup)
 void RefreshCycle::fillInSignInForm(HtmlDocument& document)
 {
     const QList<HtmlElementInfo> elements = document.allElements();
+    // The form may bear the name "login" too; only its button sends it as a person would.
+    const auto button = std::find_if(elements.cbegin(), elements.cend(), [](const HtmlElementInfo& element) {
+        const bool clickable = element.tagName == QLatin1String("button") ||
+                               (element.tagName == QLatin1String("input") &&
+                                (element.type == QLatin1String("submit") || element.type == QLatin1String("image") ||
+                                 element.type == QLatin1String("button")));
+        return clickable && element.name == QLatin1String("login");
+    });
+    if (button == elements.cend()) {
+        return;
+    }
+    // The password goes only to the service's own sign-in address, encrypted and out of any address: a page that
+    // sends its form elsewhere (another host, plain http, a GET) is not the service's, whatever its address.
+    const std::optional<FormTarget> target = document.submissionTarget(button->index);
+    if (!target || !target->post || !IsServiceSignInTarget(target->url)) {
+        if (m_refreshing) {
+            endTurn(AccountStatus::Kind::NotRecognised);
+        }
+        return;
+    }
     if (const std::shared_ptr<CBAccount> account = currentAccount()) {
         for (const HtmlElementInfo& element : elements) {
             const bool textInput = element.tagName == QLatin1String("input") &&
@@ -382,15 +407,5 @@ void RefreshCycle::fillInSignInForm(HtmlDocument& document)
             }
         }
     }
-    // The form may bear the name "login" too; only its button sends it as a person would.
-    for (const HtmlElementInfo& element : elements) {
-        const bool clickable = element.tagName == QLatin1String("button") ||
-                               (element.tagName == QLatin1String("input") &&
-                                (element.type == QLatin1String("submit") || element.type == QLatin1String("image") ||
-                                 element.type == QLatin1String("button")));
-        if (clickable && element.name == QLatin1String("login")) {
-            document.click(element.index);
-            return;
-        }
-    }
+    document.click(button->index);
 }

@@ -28,3 +28,10 @@ bool IsServiceAccountPage(const QString& url)
     const bool serviceHost = host == domain || host.endsWith(QLatin1Char('.') + domain);
     return serviceHost && address.path().startsWith(QLatin1String("/account/"));
 }
+
+bool IsServiceSignInTarget(const QString& url)
+{
+    const QUrl address(url);
+    return address.isValid() && address.scheme() == QLatin1String("https") &&
+           address.host() == QLatin1String(kServiceWebHost) && address.port(443) == 443 && address.userInfo().isEmpty();
+}

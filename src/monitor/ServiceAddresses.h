@@ -15,3 +15,7 @@ bool IsServiceSignInPage(const QString& url);
 
 // An account page: the service's domain or a host under it, a path beginning with "/account/".
 bool IsServiceAccountPage(const QString& url);
+
+// Where a sign-in form may be sent: https, exactly the service's web host, its standard port. Anything else (another
+// host, a plain http address, another port) would hand the password to someone else or send it in clear.
+bool IsServiceSignInTarget(const QString& url);

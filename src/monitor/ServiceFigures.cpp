@@ -6,7 +6,14 @@
 #include <cmath>
 #include <limits>
 
-std::optional<double> ReadServiceAmount(const QString& text)
+namespace {
+
+struct Reading {
+    ServiceAmountKind kind = ServiceAmountKind::NotANumber;
+    double value = 0;
+};
+
+Reading readAmount(const QString& text)
 {
     QString number = text.trimmed();
     bool negative = false;
@@ -25,14 +32,35 @@ std::optional<double> ReadServiceAmount(const QString& text)
     if (number.isEmpty() || !number.front().isDigit() || std::any_of(number.cbegin(), number.cend(), [](QChar c) {
             return !(c.isDigit() && c.unicode() < 128) && c != QLatin1Char(',') && c != QLatin1Char('.');
         })) {
-        return std::nullopt;
+        return {};
     }
     bool ok = false;
     const double value = QLocale(QLocale::English, QLocale::UnitedStates).toDouble(number, &ok);
-    if (!ok || !std::isfinite(value)) {
-        return std::nullopt;
+    if (!ok) {
+        // Digits beyond any double still make a number, only not one a page of the service would show.
+        return {ServiceAmountKind::OutOfRange, 0};
     }
-    return negative ? -value : value;
+    // Anything after the cents must be zeros: an amount finer than a cent is no amount of money.
+    const qsizetype point = number.indexOf(QLatin1Char('.'));
+    const bool wholeCents = point < 0 || std::all_of(number.cbegin() + std::min(point + 3, number.size()),
+                                                     number.cend(), [](QChar c) { return c == QLatin1Char('0'); });
+    if (!std::isfinite(value) || value > kLargestServiceAmount || !wholeCents) {
+        return {ServiceAmountKind::OutOfRange, 0};
+    }
+    return {ServiceAmountKind::Amount, negative ? -value : value};
+}
+
+} // namespace
+
+std::optional<double> ReadServiceAmount(const QString& text)
+{
+    const Reading reading = readAmount(text);
+    return reading.kind == ServiceAmountKind::Amount ? std::optional<double>(reading.value) : std::nullopt;
+}
+
+ServiceAmountKind ServiceAmountKindOf(const QString& text)
+{
+    return readAmount(text).kind;
 }
 
 std::optional<qint16> ReadServiceWholeNumber(const QString& text)

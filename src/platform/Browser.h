@@ -14,6 +14,13 @@ struct HtmlElementInfo {
     QString type;    // the type attribute of an input or button, lower case
 };
 
+// Where a click on a submit control would send its form: the resolved address (without the query a GET would add)
+// and whether the fields go as a POST body.
+struct FormTarget {
+    QString url;
+    bool post = false;
+};
+
 // A completed document, handed to the document-complete handler and valid only while that handler runs. Every
 // read or write that cannot be done gives an error value (nothing, false), never a crash.
 class HtmlDocument {
@@ -43,6 +50,9 @@ public:
     virtual bool click(int elementIndex) = 0;
     // Sends the form as its submit button would. False when the element is not a form.
     virtual bool submit(int formIndex) = 0;
+    // Where a click on `elementIndex` would send its form (action and <base href> resolved); nothing when the
+    // element sends no form, or the form would not be sent.
+    virtual std::optional<FormTarget> submissionTarget(int elementIndex) const = 0;
 };
 
 // A web browser as the program drives it: navigate, then handle each completed document. Every document of a

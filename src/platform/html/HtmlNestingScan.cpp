@@ -74,6 +74,18 @@ qsizetype nextAttribute(QByteArrayView text, qsizetype at, QByteArrayView* name)
     return cursor;
 }
 
+qint64 attributeCount(QByteArrayView attributes)
+{
+    qint64 count = 0;
+    qsizetype at = 0;
+    while (at < attributes.size()) {
+        QByteArrayView name;
+        at = nextAttribute(attributes, at, &name);
+        count += name.isEmpty() ? 0 : 1;
+    }
+    return count;
+}
+
 bool hasAttribute(QByteArrayView attributes, const char* wanted)
 {
     qsizetype at = 0;
@@ -296,6 +308,8 @@ private:
     void genericEndTag(GumboTag tag, QByteArrayView name);
     void startTableTag(GumboTag tag);
     bool tick();
+    // One element the parser makes, with its attributes.
+    void countNode(QByteArrayView attributes);
     void countSpecialModes(const Open& open, int change)
     {
         if (!open.foreign) {
@@ -332,6 +346,14 @@ bool Scanner::tick()
         m_result.exceeded = true;
     }
     return !m_result.exceeded;
+}
+
+void Scanner::countNode(QByteArrayView attributes)
+{
+    m_result.nodes += 1 + attributeCount(attributes);
+    if (m_result.nodes > m_limits.nodes) {
+        m_result.exceeded = true;
+    }
 }
 
 bool Scanner::isIntegrationPoint(const Open& open) const
@@ -513,6 +535,7 @@ void Scanner::reconstruct()
     }
     for (size_t i = first; i < m_formatting.size(); ++i) {
         Formatting& entry = m_formatting[i];
+        countNode(entry.attributes);
         push(entry.tag, kHtml, QByteArrayView());
         entry.id = m_stack.back().id;
     }
@@ -1096,6 +1119,7 @@ HtmlNestingScan::Result Scanner::run()
             continue;
         }
         const bool html = !foreignMode();
+        countNode(attributes);
         startTag(tag, name, attributes, selfClosing);
         if (!tick()) {
             break;

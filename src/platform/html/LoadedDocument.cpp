@@ -93,17 +93,41 @@ bool LoadedDocument::click(int elementIndex)
             request.referrer = m_fetched.url;
             m_navigate(request);
         }
-    } else if ((tag == QLatin1String("input") || tag == QLatin1String("button")) &&
-               (type == QLatin1String("submit") || type == QLatin1String("image"))) {
-        if (!controls().disabled(elementIndex)) {
-            send(page.formOwner(elementIndex), elementIndex);
-        }
+    } else if (const int form = formSentBy(elementIndex); form >= 0) {
+        send(form, elementIndex);
     } else if (type == QLatin1String("checkbox")) {
         controls().setChecked(elementIndex, !controls().checked(elementIndex));
     } else if (type == QLatin1String("radio")) {
         controls().setChecked(elementIndex, true);
     }
     return true;
+}
+
+int LoadedDocument::formSentBy(int elementIndex) const
+{
+    if (!m_fetched.html || elementIndex < 0 || elementIndex >= m_fetched.html->elementCount()) {
+        return -1;
+    }
+    const QString tag = m_fetched.html->tagName(elementIndex);
+    const QString type = controls().controlType(elementIndex);
+    const bool submitControl = (tag == QLatin1String("input") || tag == QLatin1String("button")) &&
+                               (type == QLatin1String("submit") || type == QLatin1String("image"));
+    return submitControl && !controls().disabled(elementIndex) ? m_fetched.html->formOwner(elementIndex) : -1;
+}
+
+std::optional<FormTarget> LoadedDocument::submissionTarget(int elementIndex) const
+{
+    const int form = formSentBy(elementIndex);
+    if (form < 0) {
+        return std::nullopt;
+    }
+    // The very request a click would make, so that what is checked is what would be sent.
+    const std::optional<PageRequest> request =
+        FormSubmission::build(*m_fetched.html, controls(), form, elementIndex, baseUrl(), m_fetched.charset);
+    if (!request) {
+        return std::nullopt;
+    }
+    return FormTarget{QUrl(request->url).toString(QUrl::FullyEncoded | QUrl::RemoveQuery), request->post};
 }
 
 bool LoadedDocument::submit(int formIndex)

@@ -31,11 +31,14 @@ public:
     bool setValue(int elementIndex, const QString& text) override;
     bool click(int elementIndex) override;
     bool submit(int formIndex) override;
+    std::optional<FormTarget> submissionTarget(int elementIndex) const override;
 
 private:
     // The address relative links and actions resolve against: the page's own, or its <base href>.
     QUrl baseUrl() const;
     bool send(int formIndex, int submitter);
+    // The form a click on `elementIndex` sends, -1 for none.
+    int formSentBy(int elementIndex) const;
     // The form controls' state, made on the first read or write of a control: most documents are only read.
     FormControls& controls() const;
 

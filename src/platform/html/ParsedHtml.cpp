@@ -4,6 +4,8 @@
 
 #include <gumbo.h>
 
+#include <QList>
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -36,12 +38,21 @@ int ParsedHtml::nestingDepth(const QByteArray& utf8)
     return HtmlNestingScan::scan(utf8, {INT_MAX, LLONG_MAX}).depth;
 }
 
-std::unique_ptr<ParsedHtml> ParsedHtml::parse(const QString& text)
+std::unique_ptr<ParsedHtml> ParsedHtml::parse(const QString& text, Refusal* refusal)
 {
+    const auto refuse = [refusal](Refusal why) {
+        if (refusal != nullptr) {
+            *refusal = why;
+        }
+        return nullptr;
+    };
+    refuse(Refusal::None);
     std::unique_ptr<ParsedHtml> page(new ParsedHtml);
     page->m_source = text.toUtf8();
-    if (HtmlNestingScan::scan(page->m_source, {kMaxNestingDepth, kMaxStackWalk}).exceeded) {
-        return nullptr;
+    const HtmlNestingScan::Result scan =
+        HtmlNestingScan::scan(page->m_source, {kMaxNestingDepth, kMaxStackWalk, kMaxNodes});
+    if (scan.exceeded) {
+        return refuse(scan.nodes > kMaxNodes ? Refusal::TooManyElements : Refusal::TooDeep);
     }
     GumboOptions options = kGumboDefaultOptions;
     // Every recorded error copies the open-element stack; nothing here reads them.
@@ -49,9 +60,11 @@ std::unique_ptr<ParsedHtml> ParsedHtml::parse(const QString& text)
     page->m_output =
         gumbo_parse_with_options(&options, page->m_source.constData(), static_cast<size_t>(page->m_source.size()));
     if (page->m_output == nullptr) {
-        return nullptr;
+        return refuse(Refusal::TooDeep);
     }
-    page->collectElements();
+    if (!page->collectElements()) {
+        return refuse(Refusal::TooManyElements);
+    }
     page->assignFormOwners();
     return page;
 }
@@ -63,22 +76,40 @@ ParsedHtml::~ParsedHtml()
     }
 }
 
-void ParsedHtml::collectElements()
+bool ParsedHtml::collectElements()
 {
     // Iterative: the depth check is a close estimate, not a proof.
-    QList<const GumboNode*> stack{m_output->root};
-    while (!stack.isEmpty()) {
-        const GumboNode* node = stack.takeLast();
+    std::vector<const GumboNode*> stack{m_output->root};
+    qint64 nodes = 0;
+    while (!stack.empty()) {
+        const GumboNode* node = stack.back();
+        stack.pop_back();
         if (!isElement(node)) {
             continue;
         }
-        m_indexes.insert(node, static_cast<int>(m_elements.size()));
-        m_elements.append(Element{node, tagNameOf(node), -1});
+        nodes += 1 + node->v.element.attributes.length;
+        if (nodes > kMaxNodes) {
+            return false;
+        }
+        m_elements.push_back(Element{node, -1});
         const GumboVector& children = node->v.element.children;
         for (unsigned int i = children.length; i > 0; --i) {
-            stack.append(static_cast<const GumboNode*>(children.data[i - 1]));
+            stack.push_back(static_cast<const GumboNode*>(children.data[i - 1]));
         }
     }
+    m_elements.shrink_to_fit();
+    m_indexes.reserve(m_elements.size());
+    for (size_t i = 0; i < m_elements.size(); ++i) {
+        m_indexes.emplace_back(m_elements[i].node, static_cast<int>(i));
+    }
+    std::sort(m_indexes.begin(), m_indexes.end());
+    return true;
+}
+
+QString ParsedHtml::tagName(int index) const
+{
+    const GumboNode* node = element(index);
+    return node == nullptr ? QString() : tagNameOf(node);
 }
 
 void ParsedHtml::assignFormOwners()
@@ -97,7 +128,7 @@ void ParsedHtml::assignFormOwners()
     QList<FormRange> ranges;
     for (int i = 0; i < elementCount(); ++i) {
         const GumboElement& form = m_elements[i].node->v.element;
-        if (m_elements[i].tagName != QLatin1String("form") || form.original_tag.length == 0) {
+        if (tagName(i) != QLatin1String("form") || form.original_tag.length == 0) {
             continue;
         }
         const qsizetype start = static_cast<qsizetype>(form.start_pos.offset);
@@ -111,13 +142,13 @@ void ParsedHtml::assignFormOwners()
     }
 
     for (int i = 0; i < elementCount(); ++i) {
-        if (!isFormControl(m_elements[i].tagName)) {
+        if (!isFormControl(tagName(i))) {
             continue;
         }
         const QString formId = attribute(i, "form");
         if (!formId.isEmpty()) {
             for (int f = 0; f < elementCount(); ++f) {
-                if (m_elements[f].tagName == QLatin1String("form") && attribute(f, "id") == formId) {
+                if (tagName(f) == QLatin1String("form") && attribute(f, "id") == formId) {
                     m_elements[i].formOwner = f;
                     break;
                 }
@@ -146,7 +177,8 @@ void ParsedHtml::assignFormOwners()
 
 int ParsedHtml::indexOf(const GumboNode* node) const
 {
-    return m_indexes.value(node, -1);
+    const auto at = std::lower_bound(m_indexes.begin(), m_indexes.end(), std::pair<const GumboNode*, int>(node, -1));
+    return at != m_indexes.end() && at->first == node ? at->second : -1;
 }
 
 bool ParsedHtml::hasAttribute(int index, const char* name) const
@@ -177,9 +209,17 @@ const GumboNode* ParsedHtml::body() const
 
 QString ParsedHtml::tagNameOf(const GumboNode* node)
 {
+    // Made once and shared by every element since: asking costs no allocation.
+    static const std::vector<QString> knownNames = [] {
+        std::vector<QString> names;
+        for (int tag = 0; tag < GUMBO_TAG_UNKNOWN; ++tag) {
+            names.push_back(QString::fromLatin1(gumbo_normalized_tagname(static_cast<GumboTag>(tag))));
+        }
+        return names;
+    }();
     const GumboElement& element = node->v.element;
-    if (element.tag != GUMBO_TAG_UNKNOWN) {
-        return QString::fromLatin1(gumbo_normalized_tagname(element.tag));
+    if (element.tag < GUMBO_TAG_UNKNOWN) {
+        return knownNames[size_t(element.tag)];
     }
     GumboStringPiece name = element.original_tag;
     gumbo_tag_from_original_text(&name);
@@ -189,16 +229,17 @@ QString ParsedHtml::tagNameOf(const GumboNode* node)
 QString ParsedHtml::textOf(const GumboNode* node)
 {
     QString text;
-    QList<const GumboNode*> stack{node};
-    while (!stack.isEmpty()) {
-        const GumboNode* current = stack.takeLast();
+    std::vector<const GumboNode*> stack{node};
+    while (!stack.empty()) {
+        const GumboNode* current = stack.back();
+        stack.pop_back();
         if (current->type == GUMBO_NODE_TEXT || current->type == GUMBO_NODE_WHITESPACE ||
             current->type == GUMBO_NODE_CDATA) {
             text += QString::fromUtf8(current->v.text.text);
         } else if (isElement(current)) {
             const GumboVector& children = current->v.element.children;
             for (unsigned int i = children.length; i > 0; --i) {
-                stack.append(static_cast<const GumboNode*>(children.data[i - 1]));
+                stack.push_back(static_cast<const GumboNode*>(children.data[i - 1]));
             }
         }
     }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
-#include <QList>
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 struct GumboInternalNode;
 struct GumboInternalOutput;
@@ -22,8 +22,16 @@ public:
     // all (a second or so) is refused too, however shallow: 300,000 stray "</p>" 1,000 levels down take 1 s.
     static constexpr qint64 kMaxStackWalk = 250'000'000;
 
-    // The parsed page, or nothing when the markup is nested too deeply.
-    static std::unique_ptr<ParsedHtml> parse(const QString& text);
+    // Elements and attributes together, beyond which a page is refused before it is parsed: the tree takes a few
+    // hundred bytes for each, so this bounds a document's memory near 100 MB more than the page's own text. The
+    // largest page the monitor reads has a few hundred; a long report of the service a few thousand.
+    static constexpr qint64 kMaxNodes = 150'000;
+
+    enum class Refusal { None, TooDeep, TooManyElements };
+
+    // The parsed page, or nothing when the markup is nested too deeply or makes too many elements; `refusal`,
+    // when given, says which.
+    static std::unique_ptr<ParsedHtml> parse(const QString& text, Refusal* refusal = nullptr);
     ~ParsedHtml();
     ParsedHtml(const ParsedHtml&) = delete;
     ParsedHtml& operator=(const ParsedHtml&) = delete;
@@ -32,14 +40,20 @@ public:
     static int nestingDepth(const QByteArray& utf8);
 
     int elementCount() const { return static_cast<int>(m_elements.size()); }
-    const GumboNode* element(int index) const { return m_elements.value(index).node; }
+    const GumboNode* element(int index) const
+    {
+        return index >= 0 && index < elementCount() ? m_elements[size_t(index)].node : nullptr;
+    }
     // Lower case; an unknown tag keeps the name it was written with.
-    QString tagName(int index) const { return m_elements.value(index).tagName; }
+    QString tagName(int index) const;
     bool hasAttribute(int index, const char* name) const;
     QString attribute(int index, const char* name) const;
     // The form the control belongs to, -1 for none; a form opened inside a table still owns the controls that
     // follow it in the source up to its end tag, as browsers have it.
-    int formOwner(int index) const { return m_elements.value(index).formOwner; }
+    int formOwner(int index) const
+    {
+        return index >= 0 && index < elementCount() ? m_elements[size_t(index)].formOwner : -1;
+    }
     // The index of an element node, -1 when it is not one of this document's elements.
     int indexOf(const GumboNode* node) const;
 
@@ -49,18 +63,21 @@ public:
     static QString textOf(const GumboNode* node);
 
 private:
+    // Kept lean: a page may hold a hundred thousand of them. The tag's name comes from the node when asked for.
     struct Element {
         const GumboNode* node = nullptr;
-        QString tagName;
         int formOwner = -1;
     };
 
     ParsedHtml() = default;
-    void collectElements();
+    // False when the tree holds more elements and attributes than kMaxNodes (the scan before the parse counts
+    // close to, not exactly, what the parser makes).
+    bool collectElements();
     void assignFormOwners();
 
     QByteArray m_source;
     GumboInternalOutput* m_output = nullptr;
-    QList<Element> m_elements;
-    QHash<const GumboNode*, int> m_indexes;
+    std::vector<Element> m_elements;
+    // Every element's node with its index, ordered by node address for lookups.
+    std::vector<std::pair<const GumboNode*, int>> m_indexes;
 };

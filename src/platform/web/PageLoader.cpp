@@ -4,6 +4,7 @@
 #include "platform/html/HtmlTextDecoder.h"
 #include "platform/html/LegacyHtmlSerializer.h"
 #include "platform/web/CurlTransferSetup.h"
+#include "platform/web/FreedMemory.h"
 
 #include <QScopeGuard>
 #include <QSocketNotifier>
@@ -26,11 +27,34 @@ struct PageTransfer {
     bool tooLarge = false;
     int frameSlot = -1; // -1 for the page itself
     QByteArray referrer;
+    // Redirects are followed here, not by libcurl, so that each step is checked: the request as made, how many
+    // redirects led to it, and when the whole chain must have ended.
+    PageRequest request;
+    int redirects = 0;
+    std::chrono::steady_clock::time_point deadline;
 };
 
 namespace {
 
 constexpr int kMaxFrames = 16;
+constexpr int kMaxRedirects = 10;
+
+bool sameOrigin(const QUrl& a, const QUrl& b)
+{
+    const auto defaultPort = [](const QUrl& url) { return url.scheme() == QLatin1String("https") ? 443 : 80; };
+    return a.scheme() == b.scheme() && a.host() == b.host() && a.port(defaultPort(a)) == b.port(defaultPort(b));
+}
+
+// The Referer a request may carry: only to the page's own origin (scheme, host and port), and never its query,
+// which may hold what a form sent by GET. Nothing for a request to any other origin.
+QByteArray refererFor(const QString& from, const QString& to)
+{
+    const QUrl source(from);
+    if (from.isEmpty() || !source.isValid() || !sameOrigin(source, QUrl(to))) {
+        return QByteArray();
+    }
+    return source.toEncoded(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+}
 const char kUserAgent[] = "Mozilla/5.0 (compatible; Tallivox)";
 
 // The body cap is checked here: a length limit in the headers misses chunked bodies.
@@ -122,15 +146,21 @@ FetchedDocument buildDocument(const RawPage& raw, bool large)
     FetchedDocument document;
     document.url = raw.url;
     document.httpStatus = raw.httpStatus;
-    const QString text = HtmlTextDecoder::decode(raw.body, raw.contentType, &document.charset);
-    std::unique_ptr<ParsedHtml> tree = ParsedHtml::parse(text);
+    ParsedHtml::Refusal refusal = ParsedHtml::Refusal::None;
+    std::unique_ptr<ParsedHtml> tree =
+        ParsedHtml::parse(HtmlTextDecoder::decode(raw.body, raw.contentType, &document.charset), &refusal);
     if (!tree) {
-        return errorDocument(QStringLiteral("too-deep"));
+        return errorDocument(refusal == ParsedHtml::Refusal::TooManyElements ? QStringLiteral("too-many-elements")
+                                                                             : QStringLiteral("too-deep"));
     }
     if (large) {
-        // A large tree takes about as long to free as to build: that too happens off the UI thread.
+        // A large tree takes about as long to free as to build: that too happens off the UI thread. What it held
+        // goes back to the system then, or the process would keep the size of the largest page it ever read.
         document.html = std::shared_ptr<ParsedHtml>(tree.release(), [](ParsedHtml* parsed) {
-            QThreadPool::globalInstance()->start([parsed] { delete parsed; });
+            QThreadPool::globalInstance()->start([parsed] {
+                delete parsed;
+                ReturnFreedMemory();
+            });
         });
     } else {
         document.html = std::move(tree);
@@ -318,10 +348,20 @@ void PageLoader::readCompleted()
 
 void PageLoader::start(const PageRequest& request, int frameSlot)
 {
+    startStep(request, frameSlot, 0,
+              std::chrono::steady_clock::now() + std::chrono::milliseconds(m_limits.pageTimeoutMs));
+}
+
+void PageLoader::startStep(const PageRequest& request, int frameSlot, int redirects,
+                           std::chrono::steady_clock::time_point deadline)
+{
     auto* transfer = new PageTransfer;
     transfer->frameSlot = frameSlot;
     transfer->maxBodyBytes = m_limits.maxBodyBytes;
-    transfer->referrer = request.referrer.toUtf8();
+    transfer->referrer = refererFor(request.referrer, request.url);
+    transfer->request = request;
+    transfer->redirects = redirects;
+    transfer->deadline = deadline;
     CURL* easy = m_multi != nullptr && !m_failed ? curl_easy_init() : nullptr;
     transfer->easy = easy;
     if (easy == nullptr) {
@@ -331,12 +371,13 @@ void PageLoader::start(const PageRequest& request, int frameSlot)
 
     curl_easy_setopt(easy, CURLOPT_URL, request.url.toUtf8().constData());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(easy, CURLOPT_AUTOREFERER, 1L);
-    transfer->setup.apply(easy, {std::chrono::milliseconds(m_limits.connectTimeoutMs),
-                                 std::chrono::milliseconds(m_limits.pageTimeoutMs)});
+    // Redirects are followed in finish(), one checked step at a time: libcurl would send a POST body again on a
+    // 307 or 308 to whatever host or scheme it names, and the Referer along with it.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    transfer->setup.apply(
+        easy, {std::chrono::milliseconds(m_limits.connectTimeoutMs), std::max(left, std::chrono::milliseconds(1))});
     curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_SHARE, m_share);
@@ -427,8 +468,59 @@ std::variant<RawPage, FetchedDocument> readTransfer(PageTransfer* transfer, int 
 
 } // namespace
 
+namespace {
+
+// The next step of a redirect: the request to make, an error document when the redirect is refused, or nothing
+// when the answer is no redirect.
+std::variant<std::monostate, PageRequest, FetchedDocument> redirectOf(PageTransfer* transfer, int result)
+{
+    long status = 0;
+    char* location = nullptr;
+    curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(transfer->easy, CURLINFO_REDIRECT_URL, &location);
+    const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    if (static_cast<CURLcode>(result) != CURLE_OK || transfer->tooLarge || !redirect || location == nullptr) {
+        return std::monostate();
+    }
+    if (transfer->redirects >= kMaxRedirects) {
+        return errorDocument(QStringLiteral("redirects"));
+    }
+    const PageRequest& made = transfer->request;
+    PageRequest next;
+    next.url = QString::fromUtf8(location);
+    // The page that linked or sent the form stays the referrer, as in browsers; start() sends it only where it
+    // may go.
+    next.referrer = made.referrer;
+    if (made.post && (status == 307 || status == 308)) {
+        // These ask for the same POST again: never to another host or scheme, where the form's fields (a password)
+        // would go to someone the form was not meant for, or in clear.
+        if (!sameOrigin(QUrl(made.url), QUrl(next.url))) {
+            return errorDocument(QStringLiteral("redirect-refused"));
+        }
+        next.post = true;
+        next.body = made.body;
+        next.contentType = made.contentType;
+    }
+    return next;
+}
+
+} // namespace
+
 void PageLoader::finish(PageTransfer* transfer, int result)
 {
+    const std::variant<std::monostate, PageRequest, FetchedDocument> redirect = redirectOf(transfer, result);
+    if (!std::holds_alternative<std::monostate>(redirect)) {
+        const int slot = transfer->frameSlot;
+        const int redirects = transfer->redirects;
+        const auto deadline = transfer->deadline;
+        release(m_multi, transfer);
+        if (const auto* refused = std::get_if<FetchedDocument>(&redirect)) {
+            place(*refused, slot);
+        } else {
+            startStep(std::get<PageRequest>(redirect), slot, redirects + 1, deadline);
+        }
+        return;
+    }
     std::variant<RawPage, FetchedDocument> read = readTransfer(transfer, result);
     const int slot = transfer->frameSlot;
     release(m_multi, transfer);
@@ -442,12 +534,20 @@ void PageLoader::finish(PageTransfer* transfer, int result)
         return;
     }
     const quint64 navigationId = m_navigationId;
-    m_parsers.push_back(std::async(std::launch::async, [this, raw = std::move(raw), slot, navigationId] {
-        FetchedDocument document = buildDocument(raw, true);
+    m_parsers.push_back(std::async(std::launch::async, [this, page = std::move(raw), slot, navigationId]() mutable {
+        FetchedDocument document;
+        {
+            // The body goes as soon as it is parsed, not with the parse's state.
+            const RawPage raw = std::move(page);
+            document = buildDocument(raw, true);
+        }
         // Every reader asks for the body markup first: for a large page it is written here, off the UI thread.
         if (document.html) {
             document.bodyMarkup = LegacyHtmlSerializer::innerHtml(document.html->body());
             document.bodyMarkupMade = true;
+        } else {
+            // A refused page leaves nothing behind: what its decoding took goes back now.
+            ReturnFreedMemory();
         }
         QMetaObject::invokeMethod(
             this,

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <future>
 #include <vector>
@@ -55,6 +56,9 @@ private:
     void giveUp();
 
     void start(const PageRequest& request, int frameSlot);
+    // One step of a load: the request itself, or a redirect it led to, within the whole load's deadline.
+    void startStep(const PageRequest& request, int frameSlot, int redirects,
+                   std::chrono::steady_clock::time_point deadline);
     void failToStart(PageTransfer* transfer);
     void abandonAll();
     void finish(PageTransfer* transfer, int result);

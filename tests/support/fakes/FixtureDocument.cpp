@@ -92,3 +92,11 @@ bool FixtureDocument::submit(int formIndex)
     m_clicked << formIndex;
     return true;
 }
+
+std::optional<FormTarget> FixtureDocument::submissionTarget(int elementIndex) const
+{
+    if (element(elementIndex) == nullptr) {
+        return std::nullopt;
+    }
+    return m_formTarget ? m_formTarget : FormTarget{m_url, true};
+}

@@ -34,6 +34,9 @@ public:
     bool setValue(int elementIndex, const QString& text) override;
     bool click(int elementIndex) override;
     bool submit(int formIndex) override;
+    // Every form is sent, by POST, to the document's own address unless setFormTarget said otherwise.
+    std::optional<FormTarget> submissionTarget(int elementIndex) const override;
+    void setFormTarget(const FormTarget& target) { m_formTarget = target; }
 
     // The values typed, by element name.
     const QHash<QString, QString>& values() const { return m_values; }
@@ -50,4 +53,5 @@ private:
     QList<HtmlElementInfo> m_elements;
     QHash<QString, QString> m_values;
     QList<int> m_clicked;
+    std::optional<FormTarget> m_formTarget;
 };
