@@ -4,6 +4,7 @@
 #include "ServiceCertificate.h"
 
 #include <QHash>
+#include <QHostAddress>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -48,9 +49,22 @@ public:
         QString password;
     };
 
-    // Makes the certificate and listens on two loopback ports (chosen by the system when 0); false with the reason
-    // in `error` on failure.
-    bool start(QString* error = nullptr, int httpPort = 0, int httpsPort = 0);
+    // One request as the service received it, for tests that look at what reached a host.
+    struct ReceivedRequest {
+        bool secure = false;
+        QString host;
+        QByteArray method;
+        QString path;
+        QByteArray query;
+        QByteArray referer;
+        QByteArray body;
+    };
+
+    // Makes the certificate and listens on two ports of `address` (chosen by the system when 0); false with the
+    // reason in `error` on failure. Another loopback address (127.0.0.2) makes a second host for tests.
+    bool start(QString* error = nullptr, int httpPort = 0, int httpsPort = 0,
+               const QHostAddress& address = QHostAddress::LocalHost);
+    QHostAddress address() const { return m_address; }
     int httpPort() const { return m_httpPort; }
     int httpsPort() const { return m_httpsPort; }
     QString caFile() const { return m_certificate.caFile(); }
@@ -71,8 +85,16 @@ public:
     void setLeadingMarkup(const QString& nick, const QByteArray& markup) { m_leadingMarkup.insert(nick, markup); }
     // Serves `body` at `path` (both schemes) with the content type given, for fixture pages.
     void setPage(const QString& path, const QByteArray& contentType, const QByteArray& body);
-    // Answers the next `times` requests for `from` (scheme, host and path) with a redirect to `location`.
-    void setRedirect(const QUrl& from, const QByteArray& location, int times);
+    // Answers the next `times` requests for `from` (scheme, host and path) with a redirect to `location`, with
+    // `status` (302, 307, 308, ...); with `postsOnly`, only POST requests are redirected.
+    void setRedirect(const QUrl& from, const QByteArray& location, int times, int status = 302, bool postsOnly = false);
+    // The sign-in page's form as a page of someone else's might write it: `head` goes into the page's head (a
+    // <base href>), `formAttributes` replace the form's method and action. Empty texts give the service's own form.
+    void setSignInForm(const QByteArray& head, const QByteArray& formAttributes)
+    {
+        m_signInHead = head;
+        m_signInFormAttributes = formAttributes;
+    }
 
     // The maker's update page, for whichever version is asked: a page with the text given, served with that HTTP
     // status ("current" with 200 until told otherwise).
@@ -84,6 +106,8 @@ public:
 
     // Requests received so far for `path`, or for every path when it is empty.
     int requestCount(const QString& path = QString()) const;
+    // Every request received, in order.
+    const QList<ReceivedRequest>& receivedRequests() const { return m_received; }
     // The fields of the last sign-in form received, in the order sent.
     QList<std::pair<QString, QString>> lastSignInFields() const { return m_lastSignInFields; }
     // Every sign-in form received, in order.
@@ -117,6 +141,7 @@ private:
     ServiceCertificate m_certificate;
     ServiceEndpoint* m_http = nullptr;
     ServiceEndpoint* m_https = nullptr;
+    QHostAddress m_address;
     int m_httpPort = 0;
     int m_httpsPort = 0;
     bool m_quotedMarkup = false;
@@ -131,9 +156,14 @@ private:
     int m_totalRequests = 0;
     QList<std::pair<QString, QString>> m_lastSignInFields;
     QList<SignInAttempt> m_signInAttempts;
+    QList<ReceivedRequest> m_received;
+    QByteArray m_signInHead;
+    QByteArray m_signInFormAttributes;
     struct Redirect {
         QByteArray location;
         int times = 0;
+        int status = 302;
+        bool postsOnly = false;
     };
     QHash<QString, Redirect> m_redirects; // "scheme://host/path" -> where to
     MakerAnswer m_updateAnswer{200, QStringLiteral("current")};

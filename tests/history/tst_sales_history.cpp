@@ -1,6 +1,7 @@
 #include "TestFiles.h"
 #include "history/SalesHistory.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -22,6 +23,8 @@ private slots:
     void theFileIsOwnerOnlyWithAWriteAheadLog();
     void aDamagedFileTurnsTheHistoryOffAndSaysSoOnce();
     void aLockedFileTurnsTheHistoryOffAndSaysSoOnce();
+    void aLinkOrFolderInTheFilesPlaceIsReportedAndLeftAlone_data();
+    void aLinkOrFolderInTheFilesPlaceIsReportedAndLeftAlone();
 
 private:
     QString fileName() const { return m_dir->filePath(QStringLiteral("history.sqlite")); }
@@ -250,3 +253,70 @@ void SalesHistoryStore::aLockedFileTurnsTheHistoryOffAndSaysSoOnce()
 
 QTEST_GUILESS_MAIN(SalesHistoryStore)
 #include "tst_sales_history.moc"
+
+void SalesHistoryStore::aLinkOrFolderInTheFilesPlaceIsReportedAndLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("link to a file") << "file link"
+                                    << "it is a link";
+    QTest::newRow("link to a folder") << "folder link"
+                                      << "it is a link";
+    QTest::newRow("link to nothing") << "dangling link"
+                                     << "it is a link";
+    QTest::newRow("folder") << "folder"
+                            << "it is a folder";
+}
+
+// A link planted where the history belongs would have what it points at made owner-only, or created; a folder
+// would have its mode changed. Each is reported once and left exactly as it was.
+void SalesHistoryStore::aLinkOrFolderInTheFilesPlaceIsReportedAndLeftAlone()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString target = m_dir->filePath(kind == QLatin1String("folder link") ? QStringLiteral("elsewhere")
+                                                                                : QStringLiteral("elsewhere.txt"));
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                    QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    if (kind == QLatin1String("file link")) {
+        writeFile(target, "someone else's file");
+        QVERIFY(
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    } else if (kind == QLatin1String("folder link")) {
+        QVERIFY(QDir().mkdir(target));
+        QVERIFY(QFile::setPermissions(target, open));
+    }
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(fileName()));
+        QVERIFY(QFile::setPermissions(fileName(), open));
+    } else {
+        QVERIFY(QFile::link(target, fileName()));
+    }
+    const QFileInfo before(target);
+    const QFile::Permissions modeBefore =
+        kind == QLatin1String("folder") ? QFileInfo(fileName()).permissions() : before.permissions();
+
+    SalesHistory history(fileName());
+    QSignalSpy failed(&history, &SalesHistory::failed);
+    QVERIFY(!history.open());
+    QVERIFY(!history.record(reading(QStringLiteral("account-a"), QStringLiteral("Alpha"), 10, 5)));
+    QCOMPARE(failed.count(), 1);
+    const QString notice = failed.at(0).at(0).toString();
+    QVERIFY2(notice.contains(QLatin1String("history.sqlite")) && notice.contains(reason), qPrintable(notice));
+
+    if (kind == QLatin1String("folder")) {
+        QCOMPARE(QFileInfo(fileName()).permissions(), modeBefore);
+        QVERIFY(QDir(fileName()).isEmpty());
+    } else {
+        QVERIFY(QFileInfo(fileName()).isSymLink());
+        QCOMPARE(QFileInfo::exists(target), kind != QLatin1String("dangling link"));
+        if (kind != QLatin1String("dangling link")) {
+            QCOMPARE(QFileInfo(target).permissions(), modeBefore);
+        }
+        if (kind == QLatin1String("file link")) {
+            QCOMPARE(readFile(target), QByteArray("someone else's file"));
+        }
+    }
+    // SQLite made nothing beside it either.
+    QVERIFY(!QFileInfo::exists(fileName() + QStringLiteral("-wal")));
+}

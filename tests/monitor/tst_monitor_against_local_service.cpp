@@ -4,6 +4,7 @@
 #include "AccountFixtures.h"
 #include "Loopback.h"
 #include "MonitorFixture.h"
+#include "OtherHost.h"
 
 #include "LocalMarketplace.h"
 #include "brand/WindowTitle.h"
@@ -47,6 +48,8 @@ private slots:
     void badFiguresOrDoubledMarkersLoseNothingStored();
     void quotedAttributesStillMatchTheMarkers();
     void deepAndLinkHeavyPagesAreReadInOneCycle();
+    void credentialsReachOnlyTheServiceSignIn_data();
+    void credentialsReachOnlyTheServiceSignIn();
 
 private:
     std::unique_ptr<LocalMarketplace> m_marketplace;
@@ -263,6 +266,106 @@ void MonitorAgainstLocalService::deepAndLinkHeavyPagesAreReadInOneCycle()
     QCOMPARE(gamma->LastPeriodSales(), 30.0);
     QCOMPARE(cycle.TotalDaySales(), 6.0);
     QVERIFY(prompts.messages().isEmpty());
+}
+
+void MonitorAgainstLocalService::credentialsReachOnlyTheServiceSignIn_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("formAttributes");
+    QTest::addColumn<QByteArray>("redirectTo"); // where the sign-in POST is sent on; empty for nowhere
+    QTest::addColumn<int>("redirectStatus");
+    QTest::addColumn<int>("outcome");
+    const int notRecognised = int(AccountStatus::Kind::NotRecognised);
+    const int noAnswer = int(AccountStatus::Kind::NoAnswer);
+    const QByteArray none;
+    QTest::newRow("action on another host")
+        << none << QByteArray("method=post action=\"https://login.clickbank.com/login.htm\"") << none << 0
+        << notRecognised;
+    QTest::newRow("action on another host in clear")
+        << none << QByteArray("method=post action=\"http://www.attacker.example/login.htm\"") << none << 0
+        << notRecognised;
+    QTest::newRow("action in clear on the service's host")
+        << none << QByteArray("method=post action=\"http://www.clickbank.com/login.htm\"") << none << 0
+        << notRecognised;
+    QTest::newRow("action on another port")
+        << none << QByteArray("method=post action=\"https://www.clickbank.com:8443/login.htm\"") << none << 0
+        << notRecognised;
+    QTest::newRow("base href on another host")
+        << QByteArray("<base href=\"https://login.clickbank.com/\">") << QByteArray("method=post action=\"login.htm\"")
+        << none << 0 << notRecognised;
+    QTest::newRow("base href in clear") << QByteArray("<base href=\"http://www.clickbank.com/\">")
+                                        << QByteArray("method=post action=\"login.htm\"") << none << 0 << notRecognised;
+    QTest::newRow("protocol-relative action")
+        << none << QByteArray("method=post action=\"//login.clickbank.com/login.htm\"") << none << 0 << notRecognised;
+    QTest::newRow("sign-in by GET") << none << QByteArray("method=get action=\"https://www.clickbank.com/login.htm\"")
+                                    << none << 0 << notRecognised;
+    QTest::newRow("no method is a GET") << none << QByteArray("action=\"https://www.clickbank.com/login.htm\"") << none
+                                        << 0 << notRecognised;
+    QTest::newRow("307 to another host") << none << none << QByteArray("https://login.clickbank.com/login.htm") << 307
+                                         << noAnswer;
+    QTest::newRow("308 to another host in clear")
+        << none << none << QByteArray("http://www.attacker.example/login.htm") << 308 << noAnswer;
+    QTest::newRow("307 to the service's host in clear")
+        << none << none << QByteArray("http://www.clickbank.com/login.htm") << 307 << noAnswer;
+    // A redirect that keeps to the sign-in's own origin is followed, form and all.
+    QTest::newRow("307 on the service's host")
+        << none << none << QByteArray("https://www.clickbank.com/login.htm") << 307 << int(AccountStatus::Kind::Read);
+}
+
+// Pages and redirects that would send the password to another host, or in clear: the other host is a second
+// service on another loopback address that records whatever reaches it, trusted like the service itself.
+void MonitorAgainstLocalService::credentialsReachOnlyTheServiceSignIn()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, formAttributes);
+    QFETCH(QByteArray, redirectTo);
+    QFETCH(int, redirectStatus);
+    QFETCH(int, outcome);
+
+    OtherHost otherHost;
+    QString error;
+    QVERIFY2(otherHost.start(*m_service,
+                             {QStringLiteral("login.clickbank.com"), QStringLiteral("www.attacker.example")}, &error),
+             qPrintable(error));
+
+    const MarketplaceAccount served = serviceAccount("alpha", "$10.00", "$1.00", "9:00:00 PST");
+    m_service->setAccount(served);
+    m_service->setSignInForm(head, formAttributes);
+    if (!redirectTo.isEmpty()) {
+        m_service->setRedirect(QUrl(QStringLiteral("https://www.clickbank.com/login.htm")), redirectTo, 1,
+                               redirectStatus, true);
+    }
+    DocumentBrowser wbStats;
+    MonitorFixture m(&wbStats);
+    const auto alpha = AddAccount(m.project, QStringLiteral("alpha"), 100, 5);
+
+    m.cycle.StartRefresh();
+    QTRY_VERIFY_WITH_TIMEOUT(!m.cycle.refreshing(), kCycleTimeoutMs);
+
+    // Nothing at all reached the other host.
+    QCOMPARE(otherHost.receivedRequests().size(), 0);
+    // The password went only to the service's sign-in address, encrypted, in a POST body.
+    int sent = 0;
+    for (const MarketplaceService::ReceivedRequest& request : m_service->receivedRequests()) {
+        const bool carries = request.body.contains(served.password.toLatin1()) ||
+                             request.query.contains(served.password.toLatin1()) ||
+                             request.referer.contains(served.password.toLatin1());
+        if (carries) {
+            ++sent;
+            QVERIFY2(request.secure && request.host == QLatin1String("www.clickbank.com") && request.method == "POST" &&
+                         request.path == QLatin1String("/login.htm") &&
+                         !request.query.contains(served.password.toLatin1()) &&
+                         !request.referer.contains(served.password.toLatin1()),
+                     qPrintable(QStringLiteral("%1 %2://%3%4?%5")
+                                    .arg(QString::fromLatin1(request.method), request.secure ? "https" : "http",
+                                         request.host, request.path, QString::fromLatin1(request.query))));
+        }
+    }
+    // Sent once when the form is the service's own (and again on a redirect that kept to its origin), else never.
+    QCOMPARE(sent,
+             formAttributes.isEmpty() ? (redirectStatus != 0 && outcome == int(AccountStatus::Kind::Read) ? 2 : 1) : 0);
+    QCOMPARE(int(m.cycle.status(alpha).kind), outcome);
+    QCOMPARE(alpha->LastPeriodSales(), outcome == int(AccountStatus::Kind::Read) ? 10.0 : 5.0);
 }
 
 QTEST_GUILESS_MAIN(MonitorAgainstLocalService)

@@ -52,6 +52,10 @@ private slots:
     void signInFormGetsTheAccountsCredentialsAndItsButtonClicked();
     void credentialsGoOnlyToTheSecureServicePage_data();
     void credentialsGoOnlyToTheSecureServicePage();
+    void theFormIsSentOnlyToTheServiceSignInByPost_data();
+    void theFormIsSentOnlyToTheServiceSignInByPost();
+    void figuresNoPageShowsAreNoSaleAndNothingIsStored_data();
+    void figuresNoPageShowsAreNoSaleAndNothingIsStored();
     void refusedLastAccountEndsTheCycleWithoutRedraw();
     void refusedFirstOfTwoNamesItAndReadsTheSecond();
     void shortAddressIsIgnoredEvenWithTheRefusalText();
@@ -290,6 +294,92 @@ void SalesPageReader::credentialsGoOnlyToTheSecureServicePage()
     // A page the reader does not know ends the account's turn rather than the cycle waiting on it.
     QCOMPARE(m.cycle.AccountPosition(), 2);
     QVERIFY(!m.cycle.refreshing());
+}
+
+void SalesPageReader::theFormIsSentOnlyToTheServiceSignInByPost_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("post");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("the service's sign-in") << kSecureSignIn << true << true;
+    QTest::newRow("another address on the service's host") << "https://www.clickbank.com/signin" << true << true;
+    QTest::newRow("another host") << "https://login.clickbank.com/login.htm" << true << false;
+    QTest::newRow("plain http") << "http://www.clickbank.com/login.htm" << true << false;
+    QTest::newRow("another port") << "https://www.clickbank.com:8443/login.htm" << true << false;
+    QTest::newRow("a name and password in the address")
+        << "https://user:pw@www.clickbank.com/login.htm" << true << false;
+    QTest::newRow("by GET") << kSecureSignIn << false << false;
+}
+
+// The sign-in page is the service's, but its form decides where the password goes.
+void SalesPageReader::theFormIsSentOnlyToTheServiceSignInByPost()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, post);
+    QFETCH(bool, sent);
+    MonitorFixture m;
+    const auto account = AddAccount(m.project, QStringLiteral("alpha"));
+    m.cycle.StartRefresh();
+    FixtureDocument signIn = FixtureDocument::signInPage(kSecureSignIn);
+    signIn.setFormTarget(FormTarget{target, post});
+    m.wbStats.complete(signIn);
+    QCOMPARE(signIn.values().value(QStringLiteral("pass")), sent ? QStringLiteral("alpha-pw") : QString());
+    QCOMPARE(signIn.clicked(), sent ? QList<int>{5} : QList<int>());
+    if (!sent) {
+        QCOMPARE(m.cycle.status(account).kind, AccountStatus::Kind::NotRecognised);
+        QCOMPARE(m.cycle.AccountPosition(), 2);
+        QVERIFY(!m.cycle.refreshing());
+    }
+}
+
+void SalesPageReader::figuresNoPageShowsAreNoSaleAndNothingIsStored_data()
+{
+    QTest::addColumn<QString>("payPeriod");
+    QTest::addColumn<QString>("today");
+    const QString largestDouble = QStringLiteral("$") + QString::number(1.7976931348623157e308, 'f', 0);
+    const QString fortyDigits = QStringLiteral("$") + QStringLiteral("1234567890").repeated(4);
+    QTest::newRow("the largest double") << largestDouble << "$1.00";
+    QTest::newRow("40 digits") << fortyDigits << "$1.00";
+    QTest::newRow("40 digits today") << "$5.00" << fortyDigits;
+    QTest::newRow("over a billion") << "$1,000,000,000.01"
+                                    << "$1.00";
+    QTest::newRow("finer than cents") << "$12.345"
+                                      << "$1.00";
+}
+
+// Two accounts each showing a figure no page shows: neither is a sale, no figure of theirs is kept, and the totals
+// stay numbers.
+void SalesPageReader::figuresNoPageShowsAreNoSaleAndNothingIsStored()
+{
+    QFETCH(QString, payPeriod);
+    QFETCH(QString, today);
+    MonitorFixture m;
+    m.project.setEnableEmail(true);
+    const auto alpha = AddAccount(m.project, QStringLiteral("alpha"), 100, 4);
+    alpha->setLastDaySales(3);
+    alpha->setNotifyEmails(QStringLiteral("me@example.org"));
+    const auto beta = AddAccount(m.project, QStringLiteral("beta"), 100, 2);
+    QSignalSpy sounds(&m.cycle, &RefreshCycle::saleSoundDue);
+    QSignalSpy sales(&m.cycle, &RefreshCycle::newSaleSeen);
+    QSignalSpy mails(&m.cycle, &RefreshCycle::saleMailDue);
+    m.cycle.StartRefresh();
+    for (int i = 0; i < 2; ++i) {
+        FixtureDocument page = FixtureDocument::accountPage(payPeriod, today, QStringLiteral("9:00"));
+        m.wbStats.complete(page);
+    }
+    QVERIFY(!m.cycle.refreshing());
+    QCOMPARE(sounds.count(), 0);
+    QCOMPARE(sales.count(), 0);
+    QCOMPARE(mails.count(), 0);
+    QVERIFY(!m.cycle.SaleSeen());
+    QCOMPARE(alpha->LastPeriodSales(), 4.0);
+    QCOMPARE(alpha->LastDaySales(), 3.0);
+    QCOMPARE(beta->LastPeriodSales(), 2.0);
+    QCOMPARE(m.cycle.TotalPeriodSales(), 0.0);
+    QCOMPARE(m.cycle.TotalDaySales(), 0.0);
+    // Not read: the window keeps no reading of it, in the history or anywhere.
+    QCOMPARE(m.cycle.status(alpha).kind, AccountStatus::Kind::NotRecognised);
+    QCOMPARE(m.cycle.status(beta).kind, AccountStatus::Kind::NotRecognised);
 }
 
 void SalesPageReader::refusedLastAccountEndsTheCycleWithoutRedraw()

@@ -1,3 +1,4 @@
+#include "base/RegionalText.h"
 #include "monitor/ServiceAddresses.h"
 #include "monitor/ServiceFigures.h"
 
@@ -12,6 +13,10 @@ private slots:
     void initTestCase();
     void amountsReadInTheServiceFormat_data();
     void amountsReadInTheServiceFormat();
+    void amountsNoPageShowsAreOutOfRange_data();
+    void amountsNoPageShowsAreOutOfRange();
+    void amountsInRangeRoundTripThroughTheFilesDigits_data();
+    void amountsInRangeRoundTripThroughTheFilesDigits();
     void hoursReadAsWholeNumbers_data();
     void hoursReadAsWholeNumbers();
     void signInStartsOverPlainHttpAtTheServiceHost();
@@ -56,6 +61,55 @@ void ServiceFiguresAndAddresses::amountsReadInTheServiceFormat()
     if (readable) {
         QCOMPARE(*amount, expected);
     }
+}
+
+void ServiceFiguresAndAddresses::amountsNoPageShowsAreOutOfRange_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    const int amount = int(ServiceAmountKind::Amount);
+    const int outOfRange = int(ServiceAmountKind::OutOfRange);
+    const QString forty = QStringLiteral("1234567890").repeated(4);
+    // The largest double, written out in full as a page could.
+    const QString largestDouble = QString::number(1.7976931348623157e308, 'f', 0);
+
+    QTest::newRow("a billion") << "$1,000,000,000.00" << amount;
+    QTest::newRow("a cent over a billion") << "$1,000,000,000.01" << outOfRange;
+    QTest::newRow("40 digits") << "$" + forty << outOfRange;
+    QTest::newRow("40 digits below zero") << "-$" + forty + ".00" << outOfRange;
+    QTest::newRow("the largest double") << "$" + largestDouble << outOfRange;
+    QTest::newRow("beyond any double") << "1" + QString(400, QLatin1Char('0')) << outOfRange;
+    QTest::newRow("finer than cents") << "$1.234" << outOfRange;
+    QTest::newRow("zeros after the cents") << "$1.2300" << amount;
+    QTest::newRow("a word") << "n/a" << int(ServiceAmountKind::NotANumber);
+}
+
+void ServiceFiguresAndAddresses::amountsNoPageShowsAreOutOfRange()
+{
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    QCOMPARE(int(ServiceAmountKindOf(text)), kind);
+    QCOMPARE(ReadServiceAmount(text).has_value(), kind == int(ServiceAmountKind::Amount));
+}
+
+void ServiceFiguresAndAddresses::amountsInRangeRoundTripThroughTheFilesDigits_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char* text : {"$999,999,999.99", "$1,000,000,000.00", "$123,456,789.07", "$0.01", "$0.07",
+                             "$99,999,999.99", "-$999,999,999.99", "$1,234.56"}) {
+        QTest::newRow(text) << QString::fromLatin1(text);
+    }
+}
+
+// The project file keeps figures in 15 significant digits: every amount a page may show comes back exactly.
+void ServiceFiguresAndAddresses::amountsInRangeRoundTripThroughTheFilesDigits()
+{
+    QFETCH(QString, text);
+    const std::optional<double> amount = ReadServiceAmount(text);
+    QVERIFY(amount);
+    const QString written = DoubleToText(*amount);
+    QVERIFY2(!written.contains(QLatin1Char('e'), Qt::CaseInsensitive), qPrintable(written));
+    QCOMPARE(TextToDouble(written), amount);
 }
 
 void ServiceFiguresAndAddresses::hoursReadAsWholeNumbers_data()
