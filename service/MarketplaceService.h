@@ -17,8 +17,8 @@ class ServiceEndpoint;
 // The marketplace as the monitor sees it, on loopback, under its real host names (clients reach it through
 // connect-to mappings and trust its run-time CA): the sign-in page over http and https, the sign-in form, the
 // refusal page, the account pages with the figures a test sets, and the awkward pages a browser must survive
-// (one that never answers, an over-size one, one just under the size cap, frames, another encoding, a redirect
-// loop, binary and deep ones).
+// (one that never answers, an over-size one, one just under the size cap, a million tiny elements, plain text,
+// frames, another encoding, a redirect loop, binary and deep ones).
 // The account viewer's sign-in page "/login.html" posts to itself, so that a refusal is answered at the very
 // address the viewer signs in at, and a copy served over http or on another host would send the password there.
 // It answers as the maker's servers too: the update page for any version, and the feedback server, which keeps

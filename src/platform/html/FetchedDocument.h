@@ -18,4 +18,6 @@ struct FetchedDocument {
     // The body markup when it was written beside the parse (large pages); otherwise made when first asked for.
     QString bodyMarkup;
     bool bodyMarkupMade = false;
+    // The body was large enough to be parsed on a thread of its own, whether or not it made a document.
+    bool parsedAside = false;
 };

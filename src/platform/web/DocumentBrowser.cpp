@@ -1,7 +1,12 @@
 #include "platform/web/DocumentBrowser.h"
 
 #include "platform/html/LoadedDocument.h"
+#include "platform/web/FreedMemory.h"
 #include "platform/web/PageLoader.h"
+
+#include <QTimer>
+
+#include <algorithm>
 
 DocumentBrowser::DocumentBrowser(QObject* parent) : DocumentBrowser(PageLoadLimits(), parent) {}
 
@@ -43,6 +48,11 @@ void DocumentBrowser::clearCookies()
 
 void DocumentBrowser::deliver(quint64 navigationId, const QList<FetchedDocument>& documents)
 {
+    // Once the handlers and this delivery have let go of a large page, the memory its copies held goes back to the
+    // system; its tree, freed on a worker thread, hands its own back there.
+    if (std::any_of(documents.cbegin(), documents.cend(), [](const FetchedDocument& d) { return d.parsedAside; })) {
+        QTimer::singleShot(0, this, [] { ReturnFreedMemory(); });
+    }
     for (const FetchedDocument& fetched : documents) {
         // A handler may navigate while the frames are delivered: the rest of this page is then abandoned too.
         if (navigationId != m_lastNavigation) {

@@ -194,6 +194,7 @@ PageLoader::PageLoader(const PageLoadLimits& limits, Delivery deliver, QObject* 
     : QObject(parent), m_limits(limits), m_deliver(std::move(deliver))
 {
     CurlTransferSetup::initLibrary();
+    LimitRetainedMemory();
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { socketAction(CURL_SOCKET_TIMEOUT, 0); });
     // Without either handle there are no transfers: every load completes as an error document.
@@ -541,6 +542,7 @@ void PageLoader::finish(PageTransfer* transfer, int result)
             const RawPage raw = std::move(page);
             document = buildDocument(raw, true);
         }
+        document.parsedAside = true;
         // Every reader asks for the body markup first: for a large page it is written here, off the UI thread.
         if (document.html) {
             document.bodyMarkup = LegacyHtmlSerializer::innerHtml(document.html->body());
@@ -549,13 +551,15 @@ void PageLoader::finish(PageTransfer* transfer, int result)
             // A refused page leaves nothing behind: what its decoding took goes back now.
             ReturnFreedMemory();
         }
+        // Handed over whole: nothing of the page may stay with this thread, to be freed after the memory it held
+        // has been handed back.
         QMetaObject::invokeMethod(
             this,
-            [this, document, slot, navigationId] {
+            [this, document = std::move(document), slot, navigationId]() mutable {
                 reapParsers();
                 // A load abandoned meanwhile has a later navigation in its place.
                 if (navigationId == m_navigationId) {
-                    place(document, slot);
+                    place(std::move(document), slot);
                 }
             },
             Qt::QueuedConnection);

@@ -346,6 +346,88 @@ private slots:
         QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
     }
 
+    void elementsAndAttributesBeyondTheCapAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("readable");
+        const qint64 cap = ParsedHtml::kMaxNodes;
+        QByteArray attributes = "<b";
+        for (qint64 i = 0; i <= cap; ++i) {
+            attributes += " a" + QByteArray::number(i);
+        }
+        QByteArray formatting;
+        for (int i = 0; i < 100; ++i) {
+            formatting += "<b class=c" + QByteArray::number(i) + ">";
+        }
+        QTest::newRow("a million elements") << QByteArray("<b>x</b>").repeated(1000000) << false;
+        QTest::newRow("one past the cap") << QByteArray("<b>x</b>").repeated(int(cap) + 1) << false;
+        QTest::newRow("just within the cap") << QByteArray("<b>x</b>").repeated(int(cap) - 10) << true;
+        QTest::newRow("attributes count as much") << attributes + ">x</b>" << false;
+        // A small page: the hundred formatting elements, closed with their paragraph, are reopened by the text of
+        // every paragraph after it, attributes and all.
+        QTest::newRow("formatting reopened in every block")
+            << "<p>" + formatting + "</p>" + QByteArray("<p>x</p>").repeated(1600) << false;
+        QTest::newRow("8 MB of text") << QByteArray("lorem ipsum ").repeated(8 * 1024 * 1024 / 12) << true;
+    }
+
+    void elementsAndAttributesBeyondTheCapAreRefused()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, readable);
+        ParsedHtml::Refusal refusal = ParsedHtml::Refusal::TooDeep;
+        const std::unique_ptr<ParsedHtml> page =
+            ParsedHtml::parse(QString::fromUtf8("<html><body>" + body + "</body></html>"), &refusal);
+        QCOMPARE(page != nullptr, readable);
+        QCOMPARE(refusal, readable ? ParsedHtml::Refusal::None : ParsedHtml::Refusal::TooManyElements);
+    }
+
+    void whereAClickWouldSendTheForm_data()
+    {
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("post");
+        QTest::newRow("relative action") << ""
+                                         << "method=post action=/login.htm" << kPageUrl << true;
+        QTest::newRow("no action") << ""
+                                   << "method=POST" << kPageUrl << true;
+        QTest::newRow("base href") << "<base href=https://login.clickbank.com/a/>"
+                                   << "method=post action=login.htm"
+                                   << "https://login.clickbank.com/a/login.htm" << true;
+        QTest::newRow("protocol-relative action") << ""
+                                                  << "method=post action=//login.clickbank.com/x"
+                                                  << "https://login.clickbank.com/x" << true;
+        QTest::newRow("plain http") << ""
+                                    << "method=post action=http://www.clickbank.com/login.htm"
+                                    << "http://www.clickbank.com/login.htm" << true;
+        // A GET's target leaves out the query the fields would make.
+        QTest::newRow("GET") << ""
+                             << "action=/login.htm" << kPageUrl << false;
+    }
+
+    void whereAClickWouldSendTheForm()
+    {
+        QFETCH(QString, head);
+        QFETCH(QString, form);
+        QFETCH(QString, target);
+        QFETCH(bool, post);
+        const auto fixture = load(QStringLiteral("<html><head>%1</head><body><form %2><input name=pass value=pw>"
+                                                 "<input type=submit name=login></form><b>x</b></body></html>")
+                                      .arg(head, form));
+        const std::optional<FormTarget> sent =
+            fixture->document->submissionTarget(indexNamed(*fixture->document, "login"));
+        QVERIFY(sent);
+        QCOMPARE(sent->url, target);
+        QCOMPARE(sent->post, post);
+        // What a click sends goes exactly there.
+        fixture->document->click(indexNamed(*fixture->document, "login"));
+        QCOMPARE(fixture->sent.size(), 1);
+        QCOMPARE(QUrl(fixture->sent[0].url).toString(QUrl::FullyEncoded | QUrl::RemoveQuery), target);
+        QCOMPARE(fixture->sent[0].post, post);
+        // Anything but a submit control sends nothing.
+        QVERIFY(!fixture->document->submissionTarget(indexNamed(*fixture->document, "pass")));
+    }
+
     // The body markup and text of a page as deep as the cap allows come out whole: no recursion, whatever the depth.
     void pageAtTheCapSerializesWhole()
     {

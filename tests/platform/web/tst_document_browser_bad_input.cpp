@@ -40,6 +40,8 @@ private slots:
                                      << "not-a-page" << true;
         QTest::newRow("100,000 nested elements") << site + "/deep.htm"
                                                  << "too-deep" << true;
+        QTest::newRow("a million elements") << site + "/million-elements.htm"
+                                            << "too-many-elements" << true;
         QTest::newRow("redirect loop") << site + "/redirect-loop.htm"
                                        << "redirects" << true;
         QTest::newRow("over-size chunked body") << site + "/huge.htm"
