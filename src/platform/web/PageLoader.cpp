@@ -489,7 +489,7 @@ std::variant<std::monostate, PageRequest, FetchedDocument> redirectOf(PageTransf
     const PageRequest& made = transfer->request;
     PageRequest next;
     next.url = QString::fromUtf8(location);
-    // The page that linked or sent the form stays the referrer, as in browsers; start() sends it only where it
+    // The page that linked or sent the form stays the referrer, as in browsers; startStep() sends it only where it
     // may go.
     next.referrer = made.referrer;
     if (made.post && (status == 307 || status == 308)) {
