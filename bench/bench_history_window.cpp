@@ -31,6 +31,8 @@ public:
     void startMinuteTimer() override {}
     void startTurnTimer(std::chrono::seconds) override {}
     void stopTurnTimer() override {}
+    void startPauseTimer(std::chrono::milliseconds) override {}
+    void stopPauseTimer() override {}
 
 private:
     QDateTime m_now;

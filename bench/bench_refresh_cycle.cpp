@@ -17,6 +17,7 @@
 #include "model/CBAccount.h"
 #include "model/CBAccounts.h"
 #include "model/TallivoxProject.h"
+#include "monitor/ReadingPacer.h"
 #include "monitor/RefreshCycle.h"
 #include "platform/ConnectionSettings.h"
 #include "platform/Prompts.h"
@@ -120,7 +121,9 @@ int runCycles(int accounts, int refreshes)
     DocumentBrowser wbStats;
     SystemClock clock;
     CountingPrompts prompts;
-    RefreshCycle cycle(project, brand, wbStats, clock, prompts);
+    ReadingPacer pacer(
+        clock, [&project] { return project.CheckInterval(); }, ReadingPacer::Settings::withoutPauses());
+    RefreshCycle cycle(project, brand, wbStats, clock, pacer, prompts);
     double expected = 0;
     for (int i = 0; i < accounts; ++i) {
         expected += payPeriodOf(i);

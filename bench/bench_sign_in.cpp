@@ -55,7 +55,8 @@ int runBrowser(int accounts)
             QCoreApplication::exit(read == accounts ? 0 : 1);
             return;
         }
-        browser.clearCookies();
+        // A jar of its own for each account, as the monitor keeps them: every account signs in afresh.
+        browser.useCookieJar(quint64(position) + 1);
         browser.Navigate(kSignIn);
     };
     QObject::connect(&browser, &Browser::DocumentComplete, &browser, [&](HtmlDocument* document) {

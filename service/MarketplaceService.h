@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QUrlQuery>
 
+#include <chrono>
+
 class QHttpServerRequest;
 class QHttpServerResponder;
 class ServiceEndpoint;
@@ -114,6 +116,18 @@ public:
     QList<SignInAttempt> signInAttempts() const { return m_signInAttempts; }
     void clearSignInAttempts() { m_signInAttempts.clear(); }
 
+    // Sessions end after this long without a request, as a site's do (20 minutes until told otherwise).
+    void setSessionIdleLifetime(std::chrono::milliseconds lifetime) { m_sessionIdleLifetime = lifetime; }
+    // Ends every session of the account at once: its next request meets the sign-in page.
+    void endSessions(const QString& nick);
+    // The sessions that live now, by account.
+    int liveSessions(const QString& nick) const;
+    // The log of sign-ins that opened a session, by nickname, in order.
+    const QStringList& signIns() const { return m_signIns; }
+    // Requests that carried another account's session: cookies of two accounts at once, or a sign-in for one account
+    // with the live session of another. Each as "path: what was wrong".
+    const QStringList& sessionMixUps() const { return m_sessionMixUps; }
+
 signals:
     void requestReceived(const QString& path);
     void signedIn(const QString& nick);
@@ -133,7 +147,7 @@ private:
     void handle(const QHttpServerRequest& request, QHttpServerResponder& responder, bool secure);
     bool redirected(const QHttpServerRequest& request, QHttpServerResponder& responder, bool secure);
     void signIn(const QHttpServerRequest& request, QHttpServerResponder& responder, bool secure);
-    QString sessionNick(const QHttpServerRequest& request) const;
+    QString sessionNick(const QHttpServerRequest& request);
     QByteArray signInPage(const QByteArray& action);
     QByteArray accountPage(const MarketplaceAccount& account) const;
     void receiveFeedback(const QHttpServerRequest& request, QHttpServerResponder& responder);
@@ -149,7 +163,17 @@ private:
     QStringList m_accountOrder;
     QSet<QString> m_forgiven; // accounts whose wrong password is taken since their first refusal
     QHash<QString, QByteArray> m_leadingMarkup;
-    QHash<QString, QString> m_sessions; // session cookie value -> nick
+    struct Session {
+        QString nick;
+        std::chrono::steady_clock::time_point lastUse;
+    };
+    // The accounts whose live sessions the request carries, sessions past their lifetime ended on the way.
+    QSet<QString> sessionNicks(const QHttpServerRequest& request);
+    void checkSessions(const QHttpServerRequest& request, const QString& path, bool post);
+    QHash<QString, Session> m_sessions; // session cookie value -> its account and last use
+    std::chrono::milliseconds m_sessionIdleLifetime = std::chrono::minutes(20);
+    QStringList m_signIns;
+    QStringList m_sessionMixUps;
     QSet<QString> m_tokens;
     QHash<QString, Page> m_pages;
     QHash<QString, int> m_requestCounts;

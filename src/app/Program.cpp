@@ -5,6 +5,7 @@
 #include "brand/ShippedBrand.h"
 #include "history/SalesReading.h"
 #include "maker/UpdateCheck.h"
+#include "monitor/ReadingPacer.h"
 #include "monitor/RefreshCycle.h"
 #include "monitor/SaleAlerts.h"
 #include "platform/Hosts.h"
@@ -73,7 +74,9 @@ Program::Program(ProgramSetup setup, ProgramSeams seams)
         m_setup.sampleAccounts(m_project);
     }
 
-    m_cycle = std::make_unique<RefreshCycle>(m_project, m_brand, m_wbStats, m_clock, m_prompts);
+    m_pacer = std::make_unique<ReadingPacer>(
+        m_clock, [this] { return m_project.CheckInterval(); }, m_setup.pacing);
+    m_cycle = std::make_unique<RefreshCycle>(m_project, m_brand, m_wbStats, m_clock, *m_pacer, m_prompts);
     m_update =
         std::make_unique<UpdateCheck>(m_project, m_prompts, m_wbUpdate, m_clock, QLatin1String(kMakerUpdateHost));
     m_alerts =
@@ -111,6 +114,8 @@ void Program::wire()
     QObject::connect(&cycle, &RefreshCycle::accountStatusChanged, &window, &frmMain::showStatus);
     QObject::connect(&cycle, &RefreshCycle::keychainWaitChanged, &window, &frmMain::showKeychainWait);
     QObject::connect(window.menus().mnuRefresh, &QAction::triggered, &cycle, &RefreshCycle::StartRefresh);
+    // A removed account's session goes with it, and an edited login or password ends the one it opened.
+    QObject::connect(&window, &frmMain::accountsChanged, &cycle, &RefreshCycle::forgetEndedSessions);
 
     // Each account page read goes into the history, with the figures the cycle has just stored in the account. A
     // history that cannot be kept says so in the notice line; the monitoring goes on without it.

@@ -17,6 +17,7 @@ class Clock;
 class DesktopIntegration;
 class Prompts;
 class QtPrompts;
+class ReadingPacer;
 class RefreshCycle;
 class SaleAlerts;
 class SalePopup;
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<Clock> m_ownClock;
     Clock& m_clock;
     Plugins m_plugins;
+    std::unique_ptr<ReadingPacer> m_pacer;
     std::unique_ptr<RefreshCycle> m_cycle;
     std::unique_ptr<UpdateCheck> m_update;
     std::unique_ptr<SaleAlerts> m_alerts;

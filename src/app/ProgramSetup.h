@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitor/ReadingPacer.h"
 #include "plugins/host/ProgramPlugin.h"
 
 #include <QString>
@@ -42,6 +43,9 @@ struct ProgramSetup {
     QStringList notices;
     // Where the plugins are looked for, in order.
     QStringList pluginFolders = ProgramPlugin::programFolders();
+    // The pause before each account's turn and the cap of requests per second; tests that measure time switch them
+    // off.
+    ReadingPacer::Settings pacing;
     // Created once the window shows, for scripts and tests that start the program; none when empty.
     QString readyFile;
 

@@ -35,6 +35,10 @@ QString AccountStatus::describe() const
         return QStringLiteral("Page not recognised at %1").arg(at);
     case Kind::NoAnswer:
         return QStringLiteral("No answer at %1 (%2)").arg(at, failureText(failure));
+    case Kind::HeldBack:
+        return QStringLiteral("Held back at %1: the service is asked again from %2")
+            .arg(at, heldUntil.toString(heldUntil.date() == time.date() ? QStringLiteral("HH:mm")
+                                                                        : QStringLiteral("yyyy-MM-dd HH:mm")));
     case Kind::WaitingForKeychain:
         return QStringLiteral("Waiting for the keychain to give the password (since %1)").arg(at);
     }

@@ -17,14 +17,18 @@ struct AccountStatus {
         NotRecognised,      // a page the reader does not know, or the sign-in form that led nowhere
         NoAnswer,           // the service did not answer: `failure` says why
         WaitingForKeychain, // the keychain has not given the password, so no sign-in was tried
+        HeldBack,           // a sign-in was due sooner than the service may be asked again: see `heldUntil`
     };
 
     Kind kind = Kind::NotRead;
     // When the turn ended, by the program's clock.
     QDateTime time;
     LoadFailure failure = LoadFailure::None;
+    // Of a turn held back, when the account may be signed in again.
+    QDateTime heldUntil;
     // Of a read page, the whole account's figures as the page wrote them (before the user's share); a figure the
-    // page did not show is absent, and so is the hour of a page without one.
+    // page did not show is absent, and so is the hour of a page without one. A turn held back keeps those of the
+    // reading before it.
     std::optional<double> payPeriod;
     std::optional<double> today;
     std::optional<qint16> serviceHour;

@@ -5,11 +5,14 @@
 #include "model/CBAccounts.h"
 #include "model/TallivoxProject.h"
 #include "monitor/AccountPageFigures.h"
+#include "monitor/ReadingPacer.h"
 #include "monitor/ServiceAddresses.h"
 #include "platform/Browser.h"
 #include "platform/Clock.h"
 #include "platform/LoadFailure.h"
 #include "platform/Prompts.h"
+
+#include <QUrl>
 
 #include <algorithm>
 #include <utility>
@@ -21,13 +24,15 @@ const QString kRefusalText = QStringLiteral("Invalid account nickname and/or pas
 } // namespace
 
 RefreshCycle::RefreshCycle(TallivoxProject& project, const RURedizizEdizire& brand, Browser& wbStats, Clock& clock,
-                           Prompts& prompts, QObject* parent)
-    : QObject(parent), m_project(project), m_brand(brand), m_wbStats(wbStats), m_clock(clock), m_prompts(prompts)
+                           ReadingPacer& pacer, Prompts& prompts, QObject* parent)
+    : QObject(parent), m_project(project), m_brand(brand), m_wbStats(wbStats), m_clock(clock), m_pacer(pacer),
+      m_prompts(prompts), m_sessions(wbStats, pacer)
 {
     // Directly: the document lives only while the handler runs.
     connect(&m_wbStats, &Browser::DocumentComplete, this, &RefreshCycle::readCompletedDocument, Qt::DirectConnection);
     connect(&m_clock, &Clock::minuteElapsed, this, &RefreshCycle::onMinuteElapsed);
     connect(&m_clock, &Clock::turnTimeElapsed, this, &RefreshCycle::onTurnTimeElapsed);
+    connect(&m_clock, &Clock::pauseElapsed, this, &RefreshCycle::beginTurn);
     m_clock.startMinuteTimer();
 }
 
@@ -90,6 +95,7 @@ void RefreshCycle::stop()
     disconnect(&m_wbStats, nullptr, this, nullptr);
     disconnect(&m_clock, nullptr, this, nullptr);
     m_clock.stopTurnTimer();
+    m_clock.stopPauseTimer();
 }
 
 void RefreshCycle::StartRefresh()
@@ -108,6 +114,7 @@ void RefreshCycle::StartRefresh()
     m_lateTurns.clear();
     m_latePass = false;
     m_awaitingPasswords = false;
+    m_sessions.forgetEnded();
     // Asked again at every refresh while a password is missing: a keyring unlocked since gives it now. The first
     // refresh asks even when none is, so that the window learns whether a keychain answers at all.
     if (m_project.UnknownPasswords() > 0 || !std::exchange(m_keychainAsked, true)) {
@@ -142,14 +149,84 @@ void RefreshCycle::ReadNextAccount()
     }
     if (m_accountPosition > accounts.Count()) {
         m_clock.stopTurnTimer();
+        m_clock.stopPauseTimer();
         endPass();
         return;
     }
     m_signInPageSeen = false;
-    // A session still open at the service must never hand this account the page of the one before.
-    m_wbStats.clearCookies();
-    m_wbStats.Navigate(ServiceSignInAddress());
+    m_signInSent = false;
+    m_turnAtAccountPage = false;
     m_clock.startTurnTimer(TurnBound);
+    // A service that sees the same rhythm to the millisecond, from one account to the next, sees a robot.
+    const std::chrono::milliseconds pause = m_pacer.pauseBeforeTurn();
+    if (pause.count() > 0) {
+        m_clock.startPauseTimer(pause);
+        return;
+    }
+    m_clock.stopPauseTimer();
+    beginTurn();
+}
+
+void RefreshCycle::beginTurn()
+{
+    if (m_stopped || !m_refreshing) {
+        return;
+    }
+    const std::shared_ptr<CBAccount> account = currentAccount();
+    if (!account) {
+        // Removed during the pause: the position now lies past the last account.
+        ReadNextAccount();
+        return;
+    }
+    // Each account's own jar: a session open at the service never hands this account the page of another.
+    AccountSessions::Session& session = m_sessions.of(account);
+    m_wbStats.useCookieJar(session.jar);
+    if (!session.accountPage.isEmpty()) {
+        // The session is believed to live: one page, and the sign-in only if the service asks for it.
+        m_turnAtAccountPage = true;
+        m_wbStats.Navigate(session.accountPage);
+        m_pacer.noteRequests();
+        return;
+    }
+    if (const std::optional<QDateTime> until = m_pacer.heldUntil(account)) {
+        holdBack(*until);
+        return;
+    }
+    m_wbStats.Navigate(ServiceSignInAddress());
+    m_pacer.noteRequests();
+}
+
+void RefreshCycle::holdBack(const QDateTime& until)
+{
+    const quint64 step = m_step;
+    const int position = m_accountPosition;
+    if (const std::shared_ptr<CBAccount> account = currentAccount()) {
+        // Its figures stay as the last reading left them, and count in the totals as they do on its row.
+        AccountStatus held = status(account);
+        held.kind = AccountStatus::Kind::HeldBack;
+        held.time = m_clock.now();
+        held.failure = LoadFailure::None;
+        held.heldUntil = until;
+        if (held.payPeriod) {
+            m_totalPeriodSales += *held.payPeriod * account->AccountPercentage() / 100;
+        }
+        if (held.today) {
+            m_totalDaySales += *held.today * account->AccountPercentage() / 100;
+        }
+        setStatus(account, held);
+        if (cycleMovedOn(step)) {
+            return;
+        }
+        emit salesDisplayUpdateDue(position);
+    }
+    if (!cycleMovedOn(step)) {
+        advanceToNextAccount();
+    }
+}
+
+void RefreshCycle::forgetEndedSessions()
+{
+    m_sessions.forgetEnded();
 }
 
 int RefreshCycle::nextPosition()
@@ -244,7 +321,7 @@ void RefreshCycle::readCompletedDocument(HtmlDocument* document)
         return;
     }
     if (IsServiceAccountPage(url)) {
-        readAccountPage(markup.value_or(QString()));
+        readAccountPage(url, markup.value_or(QString()));
         return;
     }
     if (IsServiceSignInPage(url)) {
@@ -254,6 +331,12 @@ void RefreshCycle::readCompletedDocument(HtmlDocument* document)
     // A failure document, or a page the reader does not know (a redesign, an outage notice): only the page itself
     // can say so, as its frames complete first. Waiting for the next refresh would leave every later account unread.
     if (document->isTopLevel() && m_refreshing) {
+        // The address kept for the session may lead elsewhere now: the next turn takes the road through the sign-in.
+        if (m_turnAtAccountPage) {
+            if (const std::shared_ptr<CBAccount> account = currentAccount()) {
+                m_sessions.end(account);
+            }
+        }
         const LoadFailure failure = LoadFailureOf(url);
         endTurn(failure == LoadFailure::None ? AccountStatus::Kind::NotRecognised : AccountStatus::Kind::NoAnswer,
                 failure);
@@ -272,6 +355,15 @@ void RefreshCycle::readSignInPage(HtmlDocument& document)
         }
         m_signInPageSeen = true;
     }
+    // The service asks for a sign-in: the session has ended, or there was none. The page's frames may show the form
+    // too; once one of them sent it, the sign-in is under way.
+    if (const std::shared_ptr<CBAccount> account = currentAccount(); account && m_refreshing && !m_signInSent) {
+        m_sessions.end(account);
+        if (const std::optional<QDateTime> until = m_pacer.heldUntil(account)) {
+            holdBack(*until);
+            return;
+        }
+    }
     fillInSignInForm(document);
 }
 
@@ -284,6 +376,10 @@ void RefreshCycle::readRefusal()
         }
         // The turn has ended: a user slow to close the box must not turn the refusal into "no answer".
         m_clock.stopTurnTimer();
+        // No new sign-in with these credentials before the wait has passed: a wrong password tried every minute is
+        // how an account gets locked.
+        m_pacer.noteRefusal(account);
+        m_sessions.end(account);
         AccountStatus refused;
         refused.kind = AccountStatus::Kind::Refused;
         refused.time = m_clock.now();
@@ -309,7 +405,7 @@ void RefreshCycle::readRefusal()
     advanceToNextAccount();
 }
 
-void RefreshCycle::readAccountPage(const QString& markup)
+void RefreshCycle::readAccountPage(const QString& url, const QString& markup)
 {
     const quint64 step = m_step;
     const int position = m_accountPosition;
@@ -322,6 +418,15 @@ void RefreshCycle::readAccountPage(const QString& markup)
         return;
     }
     const std::shared_ptr<CBAccount> account = currentAccount();
+    if (account) {
+        if (m_signInSent) {
+            m_pacer.noteAccepted(account);
+        }
+        // The session lives: the next turn asks for this page alone. Only over https, where the session's cookie goes.
+        if (QUrl(url).scheme() == QLatin1String("https")) {
+            m_sessions.of(account).accountPage = url;
+        }
+    }
     if (account && figures.payPeriod) {
         m_totalPeriodSales += *figures.payPeriod * account->AccountPercentage() / 100;
         if (*figures.payPeriod > account->LastPeriodSales()) {
@@ -407,5 +512,11 @@ void RefreshCycle::fillInSignInForm(HtmlDocument& document)
             }
         }
     }
-    document.click(button->index);
+    if (document.click(button->index)) {
+        if (const std::shared_ptr<CBAccount> account = currentAccount()) {
+            m_pacer.noteReading(account);
+        }
+        m_pacer.noteRequests();
+        m_signInSent = true;
+    }
 }

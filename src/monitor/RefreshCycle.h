@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitor/AccountSessions.h"
 #include "monitor/AccountStatus.h"
 
 #include <QList>
@@ -18,12 +19,14 @@ class CBAccount;
 class Clock;
 class HtmlDocument;
 class Prompts;
+class ReadingPacer;
 class RURedizizEdizire;
 class TallivoxProject;
 
-// The monitor's refresh cycle and sales page reader, owned by the program. A refresh signs in to every account in
-// turn through the hidden browser and reads its account page; the cycle is a chain of page events, so the window's
-// other events run between two steps. The window reads the state below whenever it draws.
+// The monitor's refresh cycle and sales page reader, owned by the program. A refresh reads every account in turn
+// through the hidden browser: an account whose session at the service lives is read with its account page alone,
+// any other signs in first, in the same turn, as far as the pacer allows. The cycle is a chain of page events, so
+// the window's other events run between two steps. The window reads the state below whenever it draws.
 //
 // What the cycle needs from the rest of the program it asks for through the signals below; each does nothing until the
 // program connects it, and every one is emitted synchronously on the user-interface thread.
@@ -34,7 +37,7 @@ class RefreshCycle final : public QObject {
 public:
     // Starts the one-minute tick of `clock` at once: the program creates the cycle with the window.
     RefreshCycle(TallivoxProject& project, const RURedizizEdizire& brand, Browser& wbStats, Clock& clock,
-                 Prompts& prompts, QObject* parent = nullptr);
+                 ReadingPacer& pacer, Prompts& prompts, QObject* parent = nullptr);
 
     int AccountPosition() const { return m_accountPosition; }
     double TotalDaySales() const { return m_totalDaySales; }
@@ -58,8 +61,11 @@ public:
 
     // Begins a refresh at the first account; one under way starts over.
     void StartRefresh();
-    // Signs in to the account at AccountPosition, or ends the cycle past the last one.
+    // Reads the account at AccountPosition, or ends the cycle past the last one.
     void ReadNextAccount();
+    // Accounts were added, edited or removed: the sessions of removed accounts, and of those whose login or password
+    // changed, go.
+    void forgetEndedSessions();
 
     // For good, at the close: no page event, minute tick or refusal box reaches the cycle after this, and a handler
     // that resumes after a box advances nothing.
@@ -92,6 +98,10 @@ signals:
 private:
     void onMinuteElapsed();
     void onTurnTimeElapsed();
+    // The pause before a turn is over: its first request goes.
+    void beginTurn();
+    // Ends the turn without asking the service: the account keeps its figures until `until`.
+    void holdBack(const QDateTime& until);
     // Ends the current account's turn without a reading and moves on to the next account.
     void endTurn(AccountStatus::Kind kind, LoadFailure failure = LoadFailure::None);
     void setStatus(const std::shared_ptr<CBAccount>& account, AccountStatus status);
@@ -100,7 +110,7 @@ private:
     void readRefusal();
     void readSignInPage(HtmlDocument& document);
     void setRefreshing(bool bNew);
-    void readAccountPage(const QString& markup);
+    void readAccountPage(const QString& url, const QString& markup);
     std::shared_ptr<CBAccount> currentAccount() const;
     void fillInSignInForm(HtmlDocument& document);
     bool cycleMovedOn(quint64 step) const { return step != m_step; }
@@ -115,7 +125,9 @@ private:
     const RURedizizEdizire& m_brand;
     Browser& m_wbStats;
     Clock& m_clock;
+    ReadingPacer& m_pacer;
     Prompts& m_prompts;
+    AccountSessions m_sessions;
 
     int m_accountPosition = 0;
     double m_totalDaySales = 0;
@@ -127,6 +139,10 @@ private:
     bool m_refreshing = false;
     // The account's turn has shown the sign-in page once already.
     bool m_signInPageSeen = false;
+    // The turn has sent the sign-in form.
+    bool m_signInSent = false;
+    // The turn went straight to the account page of a session believed to live.
+    bool m_turnAtAccountPage = false;
     // The positions the refresh left out for a password the keychain had not given.
     QList<int> m_passwordWaits;
     // After the other accounts, the refresh reads those whose password came meanwhile, in these turns.

@@ -70,8 +70,13 @@ public:
     // No dialog boxes of the browser's own (script errors, security prompts).
     virtual void setSilent(bool bNew) = 0;
 
-    // Forgets every cookie, so that the next sign-in starts a fresh session.
-    virtual void clearCookies() = 0;
+    // Cookies of the navigations from now on come from and go to the jar `jar` (made empty when first used): each
+    // account keeps its own session, and no account's cookies ever reach another's pages. Jar 0 is the one a
+    // browser starts with. Jars live in memory only: cookies are credentials.
+    virtual void useCookieJar(quint64 jar) = 0;
+    // Forgets the jar and every cookie in it: its next sign-in starts a fresh session. A load under way with it
+    // keeps nothing it receives afterwards.
+    virtual void dropCookieJar(quint64 jar) = 0;
 
 signals:
     // Connect directly: the document lives only until the handlers return.

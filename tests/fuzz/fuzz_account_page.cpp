@@ -2,6 +2,7 @@
 // moves on, without a crash, whatever figures the page holds or lacks.
 #include "brand/RURedizizEdizire.h"
 #include "model/TallivoxProject.h"
+#include "monitor/ReadingPacer.h"
 #include "monitor/RefreshCycle.h"
 #include "platform/Browser.h"
 #include "platform/Clock.h"
@@ -17,7 +18,8 @@ class PageBrowser final : public Browser {
 public:
     quint64 Navigate(const QString&) override { return ++m_navigation; }
     void setSilent(bool) override {}
-    void clearCookies() override {}
+    void useCookieJar(quint64) override {}
+    void dropCookieJar(quint64) override {}
     void complete(HtmlDocument& document) { emit DocumentComplete(&document); }
 
 private:
@@ -31,6 +33,8 @@ public:
     void startMinuteTimer() override {}
     void startTurnTimer(std::chrono::seconds) override {}
     void stopTurnTimer() override {}
+    void startPauseTimer(std::chrono::milliseconds) override {}
+    void stopPauseTimer() override {}
 };
 
 class SilentPrompts final : public Prompts {
@@ -57,7 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PageBrowser browser;
     StillClock clock;
     SilentPrompts prompts;
-    RefreshCycle cycle(project, brand, browser, clock, prompts);
+    ReadingPacer pacer(
+        clock, [&project] { return project.CheckInterval(); }, ReadingPacer::Settings::withoutPauses());
+    RefreshCycle cycle(project, brand, browser, clock, pacer, prompts);
     cycle.StartRefresh();
 
     FetchedDocument fetched;

@@ -254,7 +254,9 @@ void MonitorAgainstLocalService::deepAndLinkHeavyPagesAreReadInOneCycle()
     DocumentBrowser wbStats;
     ManualClock clock;
     ScriptedPrompts prompts;
-    RefreshCycle cycle(project, brand, wbStats, clock, prompts);
+    ReadingPacer pacer(
+        clock, [&project] { return project.CheckInterval(); }, ReadingPacer::Settings::withoutPauses());
+    RefreshCycle cycle(project, brand, wbStats, clock, pacer, prompts);
     const auto alpha = AddAccount(project, QStringLiteral("alpha"));
     const auto beta = AddAccount(project, QStringLiteral("beta"));
     const auto gamma = AddAccount(project, QStringLiteral("gamma"));

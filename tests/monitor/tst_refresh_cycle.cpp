@@ -38,7 +38,7 @@ class RefreshCycleTest : public QObject {
 private slots:
     void titleHasTwoForms();
     void noAccountsShowsTheRefreshingTitleThenTheNormalOne();
-    void eachAccountSignsInOverHttpWithNoCookiesOfTheOneBefore();
+    void eachAccountSignsInOverHttpWithACookieJarOfItsOwn();
     void ticksBeforeTheIntervalOnlyRotateTheBanner();
     void refreshNowLeavesTheMinuteCountAlone();
     void loweredIntervalRefreshesAtTheNextTick();
@@ -81,7 +81,7 @@ void RefreshCycleTest::noAccountsShowsTheRefreshingTitleThenTheNormalOne()
     QCOMPARE(m.cycle.AccountPosition(), 1);
 }
 
-void RefreshCycleTest::eachAccountSignsInOverHttpWithNoCookiesOfTheOneBefore()
+void RefreshCycleTest::eachAccountSignsInOverHttpWithACookieJarOfItsOwn()
 {
     Monitor m;
     AddAccount(m.project, QStringLiteral("alpha"));
@@ -90,8 +90,7 @@ void RefreshCycleTest::eachAccountSignsInOverHttpWithNoCookiesOfTheOneBefore()
     m.readAccountPage(QStringLiteral("$1.00"), QStringLiteral("$1.00"));
     m.readAccountPage(QStringLiteral("$2.00"), QStringLiteral("$1.00"));
     const QString navigate = QStringLiteral("navigate ") + kSignIn;
-    QCOMPARE(m.wbStats.calls(),
-             (QStringList{QStringLiteral("clearCookies"), navigate, QStringLiteral("clearCookies"), navigate}));
+    QCOMPARE(m.wbStats.calls(), (QStringList{QStringLiteral("jar 1"), navigate, QStringLiteral("jar 2"), navigate}));
     QVERIFY(!m.cycle.refreshing());
 }
 

@@ -8,6 +8,9 @@ SystemClock::SystemClock(QObject* parent) : Clock(parent)
     m_turnTimer.setSingleShot(true);
     m_turnTimer.setTimerType(Qt::CoarseTimer);
     connect(&m_turnTimer, &QTimer::timeout, this, &Clock::turnTimeElapsed);
+    m_pauseTimer.setSingleShot(true);
+    m_pauseTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_pauseTimer, &QTimer::timeout, this, &Clock::pauseElapsed);
 }
 
 QDateTime SystemClock::now() const
@@ -28,4 +31,14 @@ void SystemClock::startTurnTimer(std::chrono::seconds bound)
 void SystemClock::stopTurnTimer()
 {
     m_turnTimer.stop();
+}
+
+void SystemClock::startPauseTimer(std::chrono::milliseconds pause)
+{
+    m_pauseTimer.start(pause);
+}
+
+void SystemClock::stopPauseTimer()
+{
+    m_pauseTimer.stop();
 }

@@ -15,8 +15,11 @@ public:
     void startMinuteTimer() override;
     void startTurnTimer(std::chrono::seconds bound) override;
     void stopTurnTimer() override;
+    void startPauseTimer(std::chrono::milliseconds pause) override;
+    void stopPauseTimer() override;
 
 private:
     QTimer m_minuteTimer;
     QTimer m_turnTimer;
+    QTimer m_pauseTimer;
 };

@@ -41,9 +41,14 @@ quint64 DocumentBrowser::load(const PageRequest& request)
     return navigationId;
 }
 
-void DocumentBrowser::clearCookies()
+void DocumentBrowser::useCookieJar(quint64 jar)
 {
-    m_loader->clearCookies();
+    m_loader->useCookieJar(jar);
+}
+
+void DocumentBrowser::dropCookieJar(quint64 jar)
+{
+    m_loader->dropCookieJar(jar);
 }
 
 void DocumentBrowser::deliver(quint64 navigationId, const QList<FetchedDocument>& documents)

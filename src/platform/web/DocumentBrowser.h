@@ -24,7 +24,8 @@ public:
     quint64 Navigate(const QString& url) override;
     // This browser never raises a box of its own: there is nothing to silence.
     void setSilent(bool) override {}
-    void clearCookies() override;
+    void useCookieJar(quint64 jar) override;
+    void dropCookieJar(quint64 jar) override;
 
 private:
     quint64 load(const PageRequest& request);

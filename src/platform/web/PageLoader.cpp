@@ -197,20 +197,15 @@ PageLoader::PageLoader(const PageLoadLimits& limits, Delivery deliver, QObject* 
     LimitRetainedMemory();
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { socketAction(CURL_SOCKET_TIMEOUT, 0); });
-    // Without either handle there are no transfers: every load completes as an error document.
+    // Without the multi handle there are no transfers: every load completes as an error document.
     m_multi = curl_multi_init();
-    m_share = curl_share_init();
-    if (m_multi == nullptr || m_share == nullptr) {
+    if (m_multi == nullptr) {
         return;
     }
     curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &PageLoaderCallbacks::socket);
     curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
     curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &PageLoaderCallbacks::timer);
     curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
-    // One thread uses the share, so it needs no locks.
-    curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-    curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-    curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
 }
 
 PageLoader::~PageLoader()
@@ -221,15 +216,77 @@ PageLoader::~PageLoader()
     if (m_multi != nullptr) {
         curl_multi_cleanup(m_multi);
     }
-    if (m_share != nullptr) {
-        curl_share_cleanup(m_share);
+    cleanUpRetiredJars();
+    for (const auto& [jar, share] : m_jars) {
+        curl_share_cleanup(share);
     }
+}
+
+CURLSH* PageLoader::jarShare(quint64 jar)
+{
+    if (const auto found = m_jars.find(jar); found != m_jars.end()) {
+        return found->second;
+    }
+    CURLSH* share = curl_share_init();
+    if (share == nullptr) {
+        return nullptr;
+    }
+    // One thread uses the share, so it needs no locks.
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    m_jars.emplace(jar, share);
+    return share;
+}
+
+void PageLoader::useCookieJar(quint64 jar)
+{
+    m_jar = jar;
+}
+
+void PageLoader::dropCookieJar(quint64 jar)
+{
+    const auto found = m_jars.find(jar);
+    if (found == m_jars.end()) {
+        return;
+    }
+    CURLSH* share = found->second;
+    m_jars.erase(found);
+    // Emptied at once, so that no cookie of it stays in memory; a transfer still using it stores what it receives in a
+    // share no later load ever uses.
+    if (CURL* easy = curl_easy_init()) {
+        curl_easy_setopt(easy, CURLOPT_SHARE, share);
+        curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
+        curl_easy_setopt(easy, CURLOPT_SHARE, nullptr);
+        curl_easy_cleanup(easy);
+    }
+    if (share == m_loadShare && !m_transfers.empty()) {
+        m_retiredJars.push_back(share);
+        return;
+    }
+    if (share == m_loadShare) {
+        m_loadShare = nullptr;
+    }
+    curl_share_cleanup(share);
+}
+
+void PageLoader::cleanUpRetiredJars()
+{
+    for (CURLSH* share : m_retiredJars) {
+        if (share == m_loadShare) {
+            m_loadShare = nullptr;
+        }
+        curl_share_cleanup(share);
+    }
+    m_retiredJars.clear();
 }
 
 void PageLoader::load(quint64 navigationId, const PageRequest& request)
 {
     abandonAll();
+    cleanUpRetiredJars();
     m_navigationId = navigationId;
+    m_loadShare = m_multi != nullptr ? jarShare(m_jar) : nullptr;
     start(request, -1);
     // The request leaves now rather than at the event loop's next turn, which at start-up comes only after the
     // window's first paint. Nothing here waits: connecting and writing are non-blocking, and any document this
@@ -255,18 +312,6 @@ void PageLoader::writeWhatIsReady()
             break;
         }
     }
-}
-
-void PageLoader::clearCookies()
-{
-    CURL* easy = curl_easy_init();
-    if (easy == nullptr || m_share == nullptr) {
-        curl_easy_cleanup(easy);
-        return;
-    }
-    curl_easy_setopt(easy, CURLOPT_SHARE, m_share);
-    curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
-    curl_easy_cleanup(easy);
 }
 
 void PageLoader::watchSocket(qintptr socket, int what, SocketWatch* watch)
@@ -363,7 +408,7 @@ void PageLoader::startStep(const PageRequest& request, int frameSlot, int redire
     transfer->request = request;
     transfer->redirects = redirects;
     transfer->deadline = deadline;
-    CURL* easy = m_multi != nullptr && !m_failed ? curl_easy_init() : nullptr;
+    CURL* easy = m_multi != nullptr && m_loadShare != nullptr && !m_failed ? curl_easy_init() : nullptr;
     transfer->easy = easy;
     if (easy == nullptr) {
         failToStart(transfer);
@@ -381,7 +426,7 @@ void PageLoader::startStep(const PageRequest& request, int frameSlot, int redire
         easy, {std::chrono::milliseconds(m_limits.connectTimeoutMs), std::max(left, std::chrono::milliseconds(1))});
     curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_SHARE, m_share);
+    curl_easy_setopt(easy, CURLOPT_SHARE, m_loadShare);
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer);

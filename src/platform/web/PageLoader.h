@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <unordered_map>
 #include <vector>
 
 struct PageTransfer;
@@ -23,7 +24,8 @@ typedef void CURLSH;
 // this object's event loop (socket notifiers and a timer), parses them and hands the documents over, frames first,
 // then the page. Nothing crosses threads for an ordinary page, so a navigation costs no thread hand-offs; only a
 // page too large to parse within a frame or two is parsed on a thread of its own. A new load abandons the one under
-// way at once. Cookies live here, in the loader's own jar. Used from the thread it was made on.
+// way at once. Cookies live here, in jars of the loader's own, one for each session the owner keeps apart. Used from
+// the thread it was made on.
 class PageLoader final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PageLoader)
@@ -40,7 +42,9 @@ public:
     ~PageLoader() override;
 
     void load(quint64 navigationId, const PageRequest& request);
-    void clearCookies();
+    // The jar of the loads from now on; a load under way keeps the one it started with.
+    void useCookieJar(quint64 jar);
+    void dropCookieJar(quint64 jar);
 
 private:
     friend struct PageLoaderCallbacks;
@@ -66,12 +70,21 @@ private:
     void startFrames();
     void deliverIfDone();
     void reapParsers();
+    // The jar's libcurl share, made when first asked for; null when libcurl cannot make one.
+    CURLSH* jarShare(quint64 jar);
+    void cleanUpRetiredJars();
 
     const PageLoadLimits m_limits;
     const Delivery m_deliver;
 
     CURLM* m_multi = nullptr;
-    CURLSH* m_share = nullptr;
+    // One share a jar: its cookies, with the DNS and TLS session caches.
+    std::unordered_map<quint64, CURLSH*> m_jars;
+    quint64 m_jar = 0;
+    // The jar of the load under way: every step and frame of a load uses the one it started with.
+    CURLSH* m_loadShare = nullptr;
+    // Dropped jars that a load under way still used; freed once nothing does.
+    std::vector<CURLSH*> m_retiredJars;
     QTimer m_timer;
     // The sockets libcurl waits to write on.
     std::vector<qintptr> m_writeWaits;

@@ -20,6 +20,7 @@ QIcon AccountStatusIcon(AccountStatus::Kind kind)
         // A question left unanswered; the stop sign looks too much like the refusal's cross.
         return style->standardIcon(QStyle::SP_MessageBoxQuestion);
     case AccountStatus::Kind::WaitingForKeychain:
+    case AccountStatus::Kind::HeldBack:
         return style->standardIcon(QStyle::SP_MediaPause);
     }
     QPixmap blank(16, 16);

@@ -88,6 +88,7 @@ frmMain::frmMain(const Parts& parts, QWidget* parent)
     auto* accountCommands = new AccountCommands(m_project, m_prompts, *m_lstSales, *this);
     accountCommands->attach(m_menus);
     connect(accountCommands, &AccountCommands::accountsChanged, this, &frmMain::PopulateAccounts);
+    connect(accountCommands, &AccountCommands::accountsChanged, this, &frmMain::accountsChanged);
 }
 
 void frmMain::buildClientArea()

@@ -109,6 +109,8 @@ public:
     bool closeStarted() const { return m_closed; }
 
 signals:
+    // An account was added, edited or removed through the Accounts menu.
+    void accountsChanged();
     // The window is closing: the moment to save. Emitted once, however many close requests arrive.
     void closing();
 

@@ -15,13 +15,28 @@ void ManualClock::advanceSeconds(int seconds)
     moveTo(m_now.addSecs(seconds));
 }
 
+void ManualClock::advanceMilliseconds(qint64 milliseconds)
+{
+    moveTo(m_now.addMSecs(milliseconds));
+}
+
 void ManualClock::moveTo(const QDateTime& then)
 {
-    // A handler may start the timer again; it elapses later, in a move of its own.
-    if (m_turnEnd && *m_turnEnd <= then) {
-        m_now = *m_turnEnd;
-        m_turnEnd.reset();
-        emit turnTimeElapsed();
+    // Each timer elapses in its order; a handler may start one again, and it elapses within the same move when its
+    // new end still comes before `then`.
+    for (;;) {
+        const bool pauseFirst = m_pauseEnd && *m_pauseEnd <= then && (!m_turnEnd || *m_pauseEnd <= *m_turnEnd);
+        if (pauseFirst) {
+            m_now = *m_pauseEnd;
+            m_pauseEnd.reset();
+            emit pauseElapsed();
+        } else if (m_turnEnd && *m_turnEnd <= then) {
+            m_now = *m_turnEnd;
+            m_turnEnd.reset();
+            emit turnTimeElapsed();
+        } else {
+            break;
+        }
     }
     m_now = then;
 }

@@ -15,9 +15,10 @@ public:
 
     quint64 Navigate(const QString& url) override;
     void setSilent(bool) override {}
-    void clearCookies() override { m_calls << QStringLiteral("clearCookies"); }
+    void useCookieJar(quint64 jar) override { m_calls << QStringLiteral("jar %1").arg(jar); }
+    void dropCookieJar(quint64 jar) override { m_calls << QStringLiteral("drop %1").arg(jar); }
 
-    // Every call in order: "clearCookies" or "navigate <url>".
+    // Every call in order: "jar <n>", "drop <n>" or "navigate <url>".
     const QStringList& calls() const { return m_calls; }
     QStringList navigations() const;
     quint64 lastNavigationId() const { return m_lastNavigationId; }
