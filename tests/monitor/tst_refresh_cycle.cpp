@@ -6,6 +6,7 @@
 #include "model/CBAccount.h"
 #include "model/CBAccounts.h"
 #include "model/TallivoxProject.h"
+#include "monitor/ReadingPacer.h"
 #include "monitor/RefreshCycle.h"
 #include "platform/LoadFailure.h"
 
@@ -53,6 +54,10 @@ private slots:
     void turnBoundEndsWithTheCycle();
     void refusalBoxLeftOpenPastTheBoundStaysARefusal();
     void everyEndedTurnIsAnnouncedWithItsAccountAndReading();
+    void aLiveSessionIsReadAtItsAccountPageInItsOwnJar();
+    void editedOrRemovedAccountsLoseTheirJars_data();
+    void editedOrRemovedAccountsLoseTheirJars();
+    void pausesAndTheRequestCapSpaceTheTurns();
 };
 
 void RefreshCycleTest::titleHasTwoForms()
@@ -421,6 +426,112 @@ void RefreshCycleTest::everyEndedTurnIsAnnouncedWithItsAccountAndReading()
     QVERIFY(!announced[2].second.payPeriod.has_value());
     QCOMPARE(blank->LastPeriodSales(), 3.0);
     QCOMPARE(m.cycle.status(read).kind, AccountStatus::Kind::Read);
+}
+
+void RefreshCycleTest::aLiveSessionIsReadAtItsAccountPageInItsOwnJar()
+{
+    Monitor m;
+    AddAccount(m.project, QStringLiteral("alpha"));
+    AddAccount(m.project, QStringLiteral("beta"));
+    m.cycle.StartRefresh();
+    m.readAccountPage(QStringLiteral("$1.00"), QStringLiteral("$1.00"));
+    m.readAccountPage(QStringLiteral("$2.00"), QStringLiteral("$1.00"));
+    const qsizetype firstRefresh = m.wbStats.calls().size();
+    m.cycle.StartRefresh();
+    const QString accountPage = QStringLiteral("navigate https://www.clickbank.com/account/mainMenu.htm");
+    QCOMPARE(m.wbStats.calls().mid(firstRefresh), (QStringList{QStringLiteral("jar 1"), accountPage}));
+
+    // The session ended: the service shows its sign-in page, and the turn signs in there and then.
+    FixtureDocument signIn = FixtureDocument::signInPage(QStringLiteral("https://www.clickbank.com/login.htm"));
+    m.wbStats.complete(signIn);
+    QCOMPARE(signIn.clicked(), QList<int>{5});
+    QCOMPARE(m.cycle.AccountPosition(), 1);
+    m.readAccountPage(QStringLiteral("$3.00"), QStringLiteral("$1.00"));
+    m.readAccountPage(QStringLiteral("$4.00"), QStringLiteral("$1.00"));
+    QCOMPARE(m.wbStats.calls().mid(firstRefresh),
+             (QStringList{QStringLiteral("jar 1"), accountPage, QStringLiteral("jar 2"), accountPage}));
+    QVERIFY(!m.cycle.refreshing());
+}
+
+void RefreshCycleTest::editedOrRemovedAccountsLoseTheirJars_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("calls"); // after the change, to the end of the next refresh's first turn
+    const QString signIn = QStringLiteral("navigate ") + kSignIn;
+    QTest::newRow("login edited") << "login" << QStringList{QStringLiteral("drop 1"), QStringLiteral("jar 3"), signIn};
+    QTest::newRow("password edited") << "password"
+                                     << QStringList{QStringLiteral("drop 1"), QStringLiteral("jar 3"), signIn};
+    QTest::newRow("nickname edited") << "nick"
+                                     << QStringList{QStringLiteral("jar 1"),
+                                                    QStringLiteral("navigate "
+                                                                   "https://www.clickbank.com/account/mainMenu.htm")};
+    QTest::newRow("removed") << "removed"
+                             << QStringList{QStringLiteral("drop 1"), QStringLiteral("jar 2"),
+                                            QStringLiteral("navigate "
+                                                           "https://www.clickbank.com/account/"
+                                                           "mainMenu.htm")};
+}
+
+void RefreshCycleTest::editedOrRemovedAccountsLoseTheirJars()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, calls);
+    Monitor m;
+    auto alpha = AddAccount(m.project, QStringLiteral("alpha"));
+    AddAccount(m.project, QStringLiteral("beta"));
+    m.cycle.StartRefresh();
+    m.readAccountPage(QStringLiteral("$1.00"), QStringLiteral("$1.00"));
+    m.readAccountPage(QStringLiteral("$2.00"), QStringLiteral("$1.00"));
+    const qsizetype before = m.wbStats.calls().size();
+    if (change == QLatin1String("login")) {
+        alpha->setAccountLogin(QStringLiteral("other-login"));
+    } else if (change == QLatin1String("password")) {
+        alpha->setAccountPassword(QStringLiteral("other-pw"));
+    } else if (change == QLatin1String("nick")) {
+        alpha->setAccountNick(QStringLiteral("renamed"));
+    } else {
+        m.project.Accounts().Remove(1);
+        alpha.reset();
+    }
+    // The account commands say so once they are done; the jar goes then, not at the account's next turn.
+    m.cycle.forgetEndedSessions();
+    m.cycle.StartRefresh();
+    QCOMPARE(m.wbStats.calls().mid(before), calls);
+}
+
+// On the clock moved by hand: a random pause before each turn, stretched by the cap of requests per second.
+void RefreshCycleTest::pausesAndTheRequestCapSpaceTheTurns()
+{
+    ReadingPacer::Settings pacing;
+    pacing.minPause = std::chrono::milliseconds(200);
+    pacing.maxPause = std::chrono::milliseconds(600);
+    pacing.requestsPerSecond = 2;
+    MonitorFixture m(nullptr, nullptr, pacing);
+    AddAccount(m.project, QStringLiteral("alpha"));
+    AddAccount(m.project, QStringLiteral("beta"));
+    m.cycle.StartRefresh();
+    QVERIFY(m.wbStats.navigations().isEmpty());
+    QCOMPARE(m.clock.pauses().size(), 1);
+    const std::chrono::milliseconds first = m.clock.pauses().at(0);
+    QVERIFY(first >= std::chrono::milliseconds(200) && first <= std::chrono::milliseconds(600));
+    m.clock.advanceMilliseconds(first.count() - 1);
+    QVERIFY(m.wbStats.navigations().isEmpty());
+    m.clock.advanceMilliseconds(1);
+    QCOMPARE(m.wbStats.navigations(), QStringList{kSignIn});
+
+    // The sign-in page and the account page come at once: two requests at two a second hold the next turn a whole
+    // second, longer than any pause drawn.
+    FixtureDocument signIn = FixtureDocument::signInPage(QStringLiteral("https://www.clickbank.com/login.htm"));
+    m.wbStats.complete(signIn);
+    FixtureDocument page =
+        FixtureDocument::accountPage(QStringLiteral("$1.00"), QStringLiteral("$1.00"), QStringLiteral("8:00:00 PST"));
+    m.wbStats.complete(page);
+    QCOMPARE(m.clock.pauses().size(), 2);
+    QCOMPARE(m.clock.pauses().at(1), std::chrono::milliseconds(1000));
+    m.clock.advanceMilliseconds(999);
+    QCOMPARE(m.wbStats.navigations().size(), 1);
+    m.clock.advanceMilliseconds(1);
+    QCOMPARE(m.wbStats.navigations().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(RefreshCycleTest)
