@@ -528,8 +528,8 @@ int main(int argc, char* argv[])
                          connection,
                      home, accounts, false, &cycle) &&
              writeProjectFile(data, accounts) &&
-             timeRun(log, bin + "tallivox", QStringList{"--data-dir", data} + connection, home, accounts, true,
-                     &program) &&
+             timeRun(log, bin + "tallivox", QStringList{"--data-dir", data, "--no-pauses"} + connection, home, accounts,
+                     true, &program) &&
              timeBareWindow(home, &shown) && timeStall(connection, &stallMs, &inlineMs) &&
              timeHistory(childAccounts, refreshes, &newUs, &changedUs, &repeatUs);
         floorWhole.values << floor.wholeMs;

@@ -48,7 +48,11 @@ CommandLine CommandLine::parse(const QStringList& arguments)
         QStringLiteral("Start the demo: three sample accounts on a marketplace that runs on this computer, with new "
                        "sales every minute; the e-mails go to .eml files. Its data lives in demo/ of the per-user data "
                        "folder, or in the --data-dir folder."));
-    parser.addOptions({help, version, dataDir, connectTo, extraCa, readyFile, demo});
+    const QCommandLineOption noPauses(
+        QStringLiteral("no-pauses"),
+        QStringLiteral("Read the accounts without the short random pause before each and without the cap of requests "
+                       "per second, for benchmarks. Sign-ins stay spaced out."));
+    parser.addOptions({help, version, dataDir, connectTo, extraCa, readyFile, demo, noPauses});
 
     if (!parser.parse(arguments)) {
         return usageError(parser.errorText());
@@ -68,6 +72,7 @@ CommandLine CommandLine::parse(const QStringList& arguments)
         line.output = QStringLiteral("Tallivox %1\n").arg(QLatin1String(kVersionText));
         return line;
     }
+    line.noPauses = parser.isSet(noPauses);
     if (parser.isSet(dataDir)) {
         line.dataDir = parser.value(dataDir);
         if (line.dataDir.isEmpty() || !QDir().mkpath(line.dataDir) || !QFileInfo(line.dataDir).isDir()) {

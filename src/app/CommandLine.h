@@ -15,9 +15,10 @@ struct CommandLine {
     QString output;  // what to print before exiting: help, version or the error
     QString dataDir; // --data-dir: replaces the program's data folder
     QList<ConnectTo> connectTo;
-    QString extraCaFile; // --extra-ca
-    QString readyFile;   // --ready-file: created once start-up has finished
-    bool demo = false;   // --demo: the built-in demo, in dataDir when given
+    QString extraCaFile;   // --extra-ca
+    QString readyFile;     // --ready-file: created once start-up has finished
+    bool demo = false;     // --demo: the built-in demo, in dataDir when given
+    bool noPauses = false; // --no-pauses: no pause before each account, no cap of requests per second
 
     static CommandLine parse(const QStringList& arguments);
 

@@ -10,6 +10,9 @@ ProgramSetup ProgramSetup::forCommandLine(const CommandLine& commandLine)
     ProgramSetup setup;
     setup.dataFolder = AppFolder();
     setup.readyFile = commandLine.readyFile;
+    if (commandLine.noPauses) {
+        setup.pacing = ReadingPacer::Settings::withoutPauses();
+    }
     if (commandLine.demo) {
         DemoMode::fillIn(setup, commandLine.dataDir);
     }

@@ -150,6 +150,7 @@ void RefreshCycle::ReadNextAccount()
     if (m_accountPosition > accounts.Count()) {
         m_clock.stopTurnTimer();
         m_clock.stopPauseTimer();
+        m_pausing = false;
         endPass();
         return;
     }
@@ -160,6 +161,7 @@ void RefreshCycle::ReadNextAccount()
     // A service that sees the same rhythm to the millisecond, from one account to the next, sees a robot.
     const std::chrono::milliseconds pause = m_pacer.pauseBeforeTurn();
     if (pause.count() > 0) {
+        m_pausing = true;
         m_clock.startPauseTimer(pause);
         return;
     }
@@ -169,6 +171,7 @@ void RefreshCycle::ReadNextAccount()
 
 void RefreshCycle::beginTurn()
 {
+    m_pausing = false;
     if (m_stopped || !m_refreshing) {
         return;
     }
@@ -308,7 +311,9 @@ void RefreshCycle::onTurnTimeElapsed()
 
 void RefreshCycle::readCompletedDocument(HtmlDocument* document)
 {
-    if (document == nullptr) {
+    // During the pause before a turn, the load of a turn that a new refresh cut short may still complete: its page
+    // belongs to another account than the one the position now names.
+    if (document == nullptr || m_pausing) {
         return;
     }
     const QString url = document->url();

@@ -141,6 +141,8 @@ private:
     bool m_signInPageSeen = false;
     // The turn has sent the sign-in form.
     bool m_signInSent = false;
+    // The pause before the turn runs: the turn has asked for nothing yet.
+    bool m_pausing = false;
     // The turn went straight to the account page of a session believed to live.
     bool m_turnAtAccountPage = false;
     // The positions the refresh left out for a password the keychain had not given.

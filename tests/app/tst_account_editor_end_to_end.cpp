@@ -144,6 +144,8 @@ void AccountEditorEndToEnd::accountAddedInTheEditorIsReadAndSavedWithItsPassword
     ProgramSetup setup;
     setup.dataFolder = data.path() + QLatin1Char('/');
     setup.autostartFolder.reset();
+    // The clock is moved by hand: a pause before each turn would wait for it.
+    setup.pacing = ReadingPacer::Settings::withoutPauses();
     ScriptedPrompts prompts;
     ManualClock clock;
     RecordingTrayIcon tray;
@@ -188,8 +190,9 @@ void AccountEditorEndToEnd::accountAddedInTheEditorIsReadAndSavedWithItsPassword
     QTest::keyClick(&window, Qt::Key_F5);
     QVERIFY(window.cycle().refreshing());
     QTRY_VERIFY_WITH_TIMEOUT(!window.cycle().refreshing(), kTimeoutMs);
-    QCOMPARE(signedIn.count(), 3);
-    QCOMPARE(signedIn.at(2).first().toString(), QStringLiteral("new-login"));
+    // The old account's session still lives: only the new one signs in.
+    QCOMPARE(signedIn.count(), 2);
+    QCOMPARE(signedIn.at(1).first().toString(), QStringLiteral("new-login"));
     QVERIFY(prompts.messages().isEmpty());
     QCOMPARE(project.Accounts().Items(2)->LastPeriodSales(), 2468.20);
     QCOMPARE(window.lstSales()->CellText(1, 4), QStringLiteral("$1,234.10"));

@@ -1,6 +1,7 @@
 #include "ProcessSettings.h"
 
 #include "app/CommandLine.h"
+#include "app/ProgramSetup.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +18,7 @@ private slots:
     void malformedMappingIsRefused();
     void specificMappingsWinOverTheCatchAll_data();
     void specificMappingsWinOverTheCatchAll();
+    void noPausesSwitchesOffOnlyThePausesAndTheCap();
     void cleanup() { ResetProcessSettings(); }
 };
 
@@ -31,6 +33,7 @@ void CommandLineOptions::parsesOrRefuses_data()
     const int usage = int(CommandLine::Outcome::ExitUsageError);
     QTest::newRow("no options") << QStringList() << run << "";
     QTest::newRow("help") << QStringList{"--help"} << success << "--connect-to";
+    QTest::newRow("help names no-pauses") << QStringList{"--help"} << success << "--no-pauses";
     QTest::newRow("version") << QStringList{"--version"} << success << "Tallivox 1.0.3";
     QTest::newRow("catch-all mapping") << QStringList{"--connect-to", "::127.0.0.1:9"} << run << "";
     QTest::newRow("two mappings") << QStringList{"--connect-to", "www.example.com:443:127.0.0.1:8443", "--connect-to",
@@ -52,6 +55,19 @@ void CommandLineOptions::parsesOrRefuses()
     const CommandLine line = CommandLine::parse(arguments);
     QCOMPARE(int(line.outcome), outcome);
     QVERIFY2(line.output.contains(outputHas), qPrintable(line.output));
+}
+
+void CommandLineOptions::noPausesSwitchesOffOnlyThePausesAndTheCap()
+{
+    const ProgramSetup usual = ProgramSetup::forCommandLine(CommandLine::parse({QStringLiteral("tallivox")}));
+    QVERIFY(usual.pacing.maxPause.count() > 0);
+    QVERIFY(usual.pacing.requestsPerSecond > 0);
+    const CommandLine line = CommandLine::parse({QStringLiteral("tallivox"), QStringLiteral("--no-pauses")});
+    QCOMPARE(int(line.outcome), int(CommandLine::Outcome::Run));
+    QVERIFY(line.noPauses);
+    const ProgramSetup bench = ProgramSetup::forCommandLine(line);
+    QCOMPARE(bench.pacing.maxPause.count(), 0);
+    QCOMPARE(bench.pacing.requestsPerSecond, 0.0);
 }
 
 void CommandLineOptions::malformedMappingIsRefused_data()

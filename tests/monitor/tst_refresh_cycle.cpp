@@ -58,6 +58,7 @@ private slots:
     void editedOrRemovedAccountsLoseTheirJars_data();
     void editedOrRemovedAccountsLoseTheirJars();
     void pausesAndTheRequestCapSpaceTheTurns();
+    void aPageThatCompletesDuringThePauseIsNotRead();
 };
 
 void RefreshCycleTest::titleHasTwoForms()
@@ -532,6 +533,34 @@ void RefreshCycleTest::pausesAndTheRequestCapSpaceTheTurns()
     QCOMPARE(m.wbStats.navigations().size(), 1);
     m.clock.advanceMilliseconds(1);
     QCOMPARE(m.wbStats.navigations().size(), 2);
+}
+
+// A refresh started while a page loads pauses before its first turn; the page that completes meanwhile is another
+// account's and is not read as the first account's.
+void RefreshCycleTest::aPageThatCompletesDuringThePauseIsNotRead()
+{
+    ReadingPacer::Settings pacing;
+    pacing.minPause = std::chrono::milliseconds(300);
+    pacing.maxPause = std::chrono::milliseconds(300);
+    pacing.requestsPerSecond = 0;
+    MonitorFixture m(nullptr, nullptr, pacing);
+    const auto first = AddAccount(m.project, QStringLiteral("first"), 100, 5);
+    AddAccount(m.project, QStringLiteral("second"));
+    m.cycle.StartRefresh();
+    m.clock.advanceMilliseconds(300);
+    FixtureDocument page =
+        FixtureDocument::accountPage(QStringLiteral("$1.00"), QStringLiteral("$1.00"), QStringLiteral("8:00:00 PST"));
+    m.wbStats.complete(page);
+    m.clock.advanceMilliseconds(300);
+    QCOMPARE(m.cycle.AccountPosition(), 2);
+
+    m.cycle.StartRefresh();
+    FixtureDocument late =
+        FixtureDocument::accountPage(QStringLiteral("$99.00"), QStringLiteral("$9.00"), QStringLiteral("8:00:00 PST"));
+    m.wbStats.complete(late);
+    QCOMPARE(m.cycle.AccountPosition(), 1);
+    QCOMPARE(first->LastPeriodSales(), 1.0);
+    QCOMPARE(m.cycle.TotalPeriodSales(), 0.0);
 }
 
 QTEST_GUILESS_MAIN(RefreshCycleTest)

@@ -114,12 +114,12 @@ void UnknownPasswords::accountWithoutItsPasswordIsLeftOutUntilARefreshKnowsIt()
     QCOMPARE(waiting.at(0).first().toStringList(), QStringList{"beta"});
     QCOMPARE(f.cycle.status(beta).kind, AccountStatus::Kind::WaitingForKeychain);
 
-    // Once the keychain gives it, the next refresh reads the account.
+    // Once the keychain gives it, the next refresh reads the account; the others' sessions still live.
     beta->setAccountPassword(QStringLiteral("beta-pw"));
     f.cycle.StartRefresh();
     QTRY_VERIFY_WITH_TIMEOUT(!f.cycle.refreshing(), kCycleTimeoutMs);
-    QCOMPARE(signedIn.count(), 5);
-    QCOMPARE(signedIn.at(3).first().toString(), QStringLiteral("beta-login"));
+    QCOMPARE(signedIn.count(), 3);
+    QCOMPARE(signedIn.at(2).first().toString(), QStringLiteral("beta-login"));
     QCOMPARE(beta->LastPeriodSales(), 200.0);
     QCOMPARE(f.cycle.status(beta).kind, AccountStatus::Kind::Read);
     QCOMPARE(waiting.count(), 2);
