@@ -2,8 +2,8 @@
 #include "XSession.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QTest>
@@ -119,8 +119,8 @@ void NoSessionBusStartsNothing::nothingOfTheProgramOutlivesIt()
     const LeftoverReaper reaper(before);
     desktop.applyTo(program.environment());
     QVERIFY(!program.environment().contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")));
-    QVERIFY(!QFileInfo::exists(QDir(program.environment().value(QStringLiteral("XDG_RUNTIME_DIR")))
-                                   .filePath(QStringLiteral("bus"))));
+    QVERIFY(!QFileInfo::exists(
+        QDir(program.environment().value(QStringLiteral("XDG_RUNTIME_DIR"))).filePath(QStringLiteral("bus"))));
     // One account whose password the project file leaves to the keychain: the first refresh asks for it.
     QFile project(program.dataFile(QStringLiteral("accts.dat")));
     QVERIFY(project.open(QIODevice::WriteOnly));
@@ -139,8 +139,8 @@ void NoSessionBusStartsNothing::nothingOfTheProgramOutlivesIt()
         }
     };
     quint64 window = 0;
-    QVERIFY(program.waitFor([&] { return (window = desktop.findWindow(program.pid(), "Tallivox - v")) != 0; },
-                            kWaitMs));
+    QVERIFY(
+        program.waitFor([&] { return (window = desktop.findWindow(program.pid(), "Tallivox - v")) != 0; }, kWaitMs));
     desktop.runTool(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(window)});
     QRect place;
     QVERIFY(program.waitFor(

@@ -54,8 +54,15 @@ void TrayEntryClickedOnARealDesktop::cleanupTestCase()
 bool TrayEntryClickedOnARealDesktop::minimiseIntoTheTray(QRect* place)
 {
     m_desktop.runTool(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(m_window)});
+    // Docked, drawn and laid out: the notification area has stopped moving the entry.
+    QRect last;
     return m_program->waitFor(
-        [&] { return m_desktop.dockedIcon(QStringLiteral("tallivox"), place) != 0 && !m_desktop.isViewable(m_window); },
+        [&] {
+            const quint64 icon = m_desktop.dockedIcon(QStringLiteral("tallivox"), place);
+            const bool settled = icon != 0 && *place == last && m_desktop.isViewable(icon);
+            last = *place;
+            return settled && !m_desktop.isViewable(m_window);
+        },
         kWaitMs);
 }
 

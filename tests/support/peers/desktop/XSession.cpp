@@ -142,9 +142,9 @@ QByteArray XSession::runTool(const QString& program, const QStringList& argument
 
 quint64 XSession::findWindow(qint64 pid, const QString& name) const
 {
-    const QByteArray found = runTool(QStringLiteral("xdotool"),
-                                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                      QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), name});
+    const QByteArray found = runTool(
+        QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                    QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), name});
     const QList<QByteArray> lines = found.trimmed().split('\n');
     return lines.isEmpty() ? 0 : lines.first().toULongLong();
 }
