@@ -141,7 +141,7 @@ void NoSessionBusStartsNothing::nothingOfTheProgramOutlivesIt()
     quint64 window = 0;
     QVERIFY(
         program.waitFor([&] { return (window = desktop.findWindow(program.pid(), "Tallivox - v")) != 0; }, kWaitMs));
-    desktop.runTool(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(window)});
+    QVERIFY(desktop.minimise(window));
     QRect place;
     QVERIFY(program.waitFor(
         [&] {

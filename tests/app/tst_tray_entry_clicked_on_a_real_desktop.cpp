@@ -53,7 +53,9 @@ void TrayEntryClickedOnARealDesktop::cleanupTestCase()
 
 bool TrayEntryClickedOnARealDesktop::minimiseIntoTheTray(QRect* place)
 {
-    m_desktop.runTool(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(m_window)});
+    if (!m_desktop.minimise(m_window)) {
+        return false;
+    }
     // Docked, drawn and laid out: the notification area has stopped moving the entry.
     QRect last;
     return m_program->waitFor(

@@ -1,6 +1,9 @@
 #include "XSession.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -40,6 +43,11 @@ bool XSession::startProcess(const QString& program, const QStringList& arguments
                        m_busAddress.isEmpty() ? QStringLiteral("unix:path=/nonexistent/bus") : m_busAddress);
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The server tries the displays in use before it finds a free one, and says so for each.
+    if (program == QLatin1String("Xvfb")) {
+        process->setProcessChannelMode(QProcess::SeparateChannels);
+        process->setStandardErrorFile(QProcess::nullDevice());
+    }
     process->start(program, arguments);
     if (!process->waitForStarted(kStartTimeoutMs)) {
         *error = QStringLiteral("%1 could not be started: %2").arg(program, process->errorString());
@@ -51,25 +59,38 @@ bool XSession::startProcess(const QString& program, const QStringList& arguments
 
 bool XSession::start(const Parts& parts, QString* error)
 {
-    // The server picks a free display itself and writes its number on the descriptor given.
-    if (!startProcess(QStringLiteral("Xvfb"),
-                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                       QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                       QStringLiteral("tcp")},
-                      error)) {
-        return false;
-    }
-    const QByteArray number = readLine(*m_processes.back(), kStartTimeoutMs);
-    if (number.isEmpty()) {
-        *error = QStringLiteral("Xvfb did not say its display");
-        return false;
-    }
-    m_display = QLatin1Char(':') + QString::fromLatin1(number);
-    if (parts.sessionBus) {
-        if (!startProcess(QStringLiteral("dbus-daemon"),
-                          {QStringLiteral("--config-file=%1").arg(QStringLiteral(TALLIVOX_PRIVATE_SESSION_CONFIG)),
-                           QStringLiteral("--nofork"), QStringLiteral("--print-address=1")},
+    // The server picks a free display itself and writes its number on the descriptor given. Another server
+    // starting at the same moment may take that display after all: then this one ends, and another try is made.
+    for (int attempt = 0; attempt < 5 && m_display.isEmpty(); ++attempt) {
+        if (!startProcess(QStringLiteral("Xvfb"),
+                          {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                           QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                           QStringLiteral("tcp")},
                           error)) {
+            return false;
+        }
+        QProcess& server = *m_processes.back();
+        const QByteArray number = readLine(server, kStartTimeoutMs);
+        m_display = QLatin1Char(':') + QString::fromLatin1(number);
+        QTest::qWait(100);
+        if (number.isEmpty() || server.state() != QProcess::Running ||
+            runTool(QStringLiteral("xwininfo"), {QStringLiteral("-root")}).isEmpty()) {
+            m_display.clear();
+            stopAll();
+        }
+    }
+    if (m_display.isEmpty()) {
+        *error = QStringLiteral("Xvfb did not start on a display of its own");
+        return false;
+    }
+    if (parts.sessionBus) {
+        if (!startProcess(
+                QStringLiteral("dbus-daemon"),
+                {parts.serviceActivation
+                     ? QStringLiteral("--session")
+                     : QStringLiteral("--config-file=%1").arg(QStringLiteral(TALLIVOX_PRIVATE_SESSION_CONFIG)),
+                 QStringLiteral("--nofork"), QStringLiteral("--print-address=1")},
+                error)) {
             return false;
         }
         m_busAddress = QString::fromLatin1(readLine(*m_processes.back(), kStartTimeoutMs));
@@ -149,6 +170,22 @@ quint64 XSession::findWindow(qint64 pid, const QString& name) const
     return lines.isEmpty() ? 0 : lines.first().toULongLong();
 }
 
+bool XSession::minimise(quint64 window, int timeoutMs) const
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(window)});
+        QDeadlineTimer second(1000);
+        while (!second.hasExpired()) {
+            if (!isViewable(window)) {
+                return true;
+            }
+            QTest::qWait(50);
+        }
+    }
+    return false;
+}
+
 bool XSession::isViewable(quint64 window) const
 {
     return runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)})
@@ -193,8 +230,30 @@ quint64 XSession::dockedIcon(const QString& windowClass, QRect* place) const
     return 0;
 }
 
+void XSession::stopServices()
+{
+    // What the bus activated (a keyring, the accessibility bus) leaves it behind as daemons of their own; each
+    // carries the bus's address in its environment.
+    const QByteArray mark = "DBUS_SESSION_BUS_ADDRESS=" + m_busAddress.toLatin1();
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(entry));
+        if (!number || pid == QCoreApplication::applicationPid() || !environ.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        if (environ.readAll().split('\0').contains(mark)) {
+            ::kill(static_cast<pid_t>(pid), SIGTERM);
+        }
+    }
+}
+
 void XSession::stopAll()
 {
+    if (!m_busAddress.isEmpty()) {
+        stopServices();
+    }
     // The last started first: the tray and the window manager before the server they draw on.
     while (!m_processes.empty()) {
         QProcess& process = *m_processes.back();

@@ -20,6 +20,9 @@ public:
         bool windowManager = true;
         bool notificationArea = true;
         bool sessionBus = true;
+        // The bus activates the desktop's services (the system's session configuration), as a user's bus does;
+        // otherwise only what the test starts is on it.
+        bool serviceActivation = false;
     };
 
     XSession() = default;
@@ -44,6 +47,9 @@ public:
 
     // The visible top-level window of the process `pid` whose name contains `name`; 0 when there is none.
     quint64 findWindow(qint64 pid, const QString& name) const;
+    // Minimises the window as its title bar's button does, again every second until the window manager has taken
+    // it (one that has only just mapped the window may let the first request go); false when it never went.
+    bool minimise(quint64 window, int timeoutMs = 10000) const;
     // Whether the window is mapped and viewable.
     bool isViewable(quint64 window) const;
     // The window of the program's `windowClass` docked in the notification area, and where it is on the screen;
@@ -52,6 +58,7 @@ public:
 
 private:
     bool startProcess(const QString& program, const QStringList& arguments, QString* error);
+    void stopServices();
     void stopAll();
 
     std::vector<std::unique_ptr<QProcess>> m_processes;
