@@ -4,7 +4,8 @@
 //   - the document browser alone (bench_sign_in's browser), and the refresh cycle in process (10 refreshes),
 //   - the whole program (build/bin/tallivox, offscreen, its accounts in a fresh data folder) from launch to its
 //     first sign-in request and to the last account page served, beside a bare Qt Widgets window's launch,
-//   - the longest stall of the event loop while the browser loads and reads a page at the 8 MB cap.
+//   - the longest stall of the event loop while the browser loads and reads a page at the 8 MB cap,
+//   - the save of the whole project file that follows each refresh which changed figures.
 // Times come from the marketplace's request log, on the steady clock every process shares, so every side is
 // timed alike: from its launch to the first sign-in request, and to the last account page. Prints the best and
 // the median of the rounds and the machine's load average: the figures only mean something on a quiet machine.
@@ -440,6 +441,27 @@ bool writeProjectFile(const QString& folder, int accounts)
     return project.SaveToXML(folder + QStringLiteral("/accts.dat"));
 }
 
+// The save that follows a refresh which changed figures, as the program makes it while the user works: the whole
+// project file of `accounts` accounts written through the one save helper, the keychain not asked. The median of
+// a few saves, in milliseconds.
+bool timeProjectSave(const QString& folder, int accounts, double* saveMs)
+{
+    TallivoxProject project;
+    addAccounts(project, accounts);
+    QList<double> times;
+    for (int i = 0; i < 9; ++i) {
+        const double start = steadyMs();
+        if (!project.SaveToXML(folder + QStringLiteral("/accts-save.dat"), nullptr,
+                               TallivoxProject::KeychainWrites::None)) {
+            return false;
+        }
+        times << steadyMs() - start;
+    }
+    std::sort(times.begin(), times.end());
+    *saveMs = times.at(times.size() / 2);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -510,7 +532,7 @@ int main(int argc, char* argv[])
     const QByteArray loadBefore = loadAverage();
     Spread floorWhole, floorPerAccount, floorPeak, browserPerAccount, cyclePerAccount, cyclePeak, rssFirst, rssLast;
     Spread programToFirst, programWhole, programPerAccount, programPeak, bareShown, stall, inlineParse;
-    Spread recordNew, recordChanged, recordRepeat;
+    Spread recordNew, recordChanged, recordRepeat, projectSave;
     const int rounds = std::max(1, parser.value(roundsOption).toInt());
     bool ok = true;
     for (int round = 0; ok && round < rounds; ++round) {
@@ -519,6 +541,7 @@ int main(int argc, char* argv[])
         double stallMs = 0;
         double inlineMs = 0;
         double newUs = 0, changedUs = 0, repeatUs = 0;
+        double saveMs = 0;
         ok = timeRun(log, bin + "bench_sign_in", QStringList{"--mode", "curl"} + childAccounts + connection, home,
                      accounts, false, &floor) &&
              timeRun(log, bin + "bench_sign_in", QStringList{"--mode", "browser"} + childAccounts + connection, home,
@@ -531,7 +554,8 @@ int main(int argc, char* argv[])
              timeRun(log, bin + "tallivox", QStringList{"--data-dir", data, "--no-pauses"} + connection, home, accounts,
                      true, &program) &&
              timeBareWindow(home, &shown) && timeStall(connection, &stallMs, &inlineMs) &&
-             timeHistory(childAccounts, refreshes, &newUs, &changedUs, &repeatUs);
+             timeHistory(childAccounts, refreshes, &newUs, &changedUs, &repeatUs) &&
+             timeProjectSave(data, accounts, &saveMs);
         floorWhole.values << floor.wholeMs;
         floorPerAccount.values << floor.perAccountMs;
         floorPeak.values << floor.peakKb;
@@ -550,6 +574,7 @@ int main(int argc, char* argv[])
         recordNew.values << newUs;
         recordChanged.values << changedUs;
         recordRepeat.values << repeatUs;
+        projectSave.values << saveMs;
     }
     service.kill();
     service.waitForFinished(5000);
@@ -585,6 +610,10 @@ int main(int argc, char* argv[])
     std::printf("  %-52s %9.1f %9.1f %%\n", "changed reading's record / program per account",
                 100 * recordChanged.best() / 1000 / programPerAccount.best(),
                 100 * recordChanged.median() / 1000 / programPerAccount.median());
+    printRow("project file save, as after a refresh", projectSave, "ms");
+    std::printf("  %-52s %9.2f %9.2f %%\n", "project file save / the program's whole refresh",
+                100 * projectSave.best() / (programPerAccount.best() * accounts),
+                100 * projectSave.median() / (programPerAccount.median() * accounts));
     std::printf("goals\n");
     printRatio("per account: refresh cycle / floor", cyclePerAccount, floorPerAccount, "(at most 1.2)");
     printRatio("per account: program / floor", programPerAccount, floorPerAccount, "(at most 1.2)");

@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/InstanceGuard.h"
+#include "app/ProjectAutosave.h"
 #include "base/AppFolder.h"
 #include "brand/ShippedBrand.h"
 #include "history/SalesReading.h"
@@ -62,7 +63,8 @@ Program::Program(ProgramSetup setup, ProgramSeams seams)
       m_clock(SeamOrReal<SystemClock>(seams.clock, m_ownClock)), m_plugins(m_setup.pluginFolders)
 {
     if (m_setup.keychain) {
-        m_project.setKeychain(&m_keychain);
+        // Without a session bus no keychain can answer, and asking would only start what must not be started.
+        m_project.setKeychain(m_setup.sessionBus ? &m_keychain : nullptr);
         // The first refresh asks for them: accounts whose passwords are known need not wait for the keychain.
         m_project.setPasswordsFetchedLater();
     }
@@ -70,6 +72,8 @@ Program::Program(ProgramSetup setup, ProgramSeams seams)
     m_brand.setProgramName(m_brand.ProgramName() + m_setup.programNameSuffix);
     const bool firstStart = !ProjectFiles::isFound(m_setup.dataFolder + QStringLiteral("accts.dat"));
     m_projectFiles.load();
+    m_autosave = std::make_unique<ProjectAutosave>(m_project, m_projectFiles);
+    m_autosave->markSaved();
     if (firstStart && m_setup.sampleAccounts) {
         m_setup.sampleAccounts(m_project);
     }
@@ -130,8 +134,8 @@ void Program::wire()
 
     // Said in the window rather than in a box: it holds at every start until the desktop has a keychain.
     if (m_setup.keychain) {
-        QObject::connect(&cycle, &RefreshCycle::keychainAnswered, &window,
-                         [this, &window] { window.setNotice(Notice::Keychain, m_projectFiles.keychainNotice()); });
+        QObject::connect(&cycle, &RefreshCycle::keychainAnswered, &window, [this] { showKeychainNotice(); });
+        QObject::connect(m_autosave.get(), &ProjectAutosave::passwordsSaved, &window, [this] { showKeychainNotice(); });
     }
 
     // A new sale: the sound and the e-mail as the reader meets it, the desktop's pop-up once the refresh has ended.
@@ -151,6 +155,8 @@ void Program::wire()
                      Qt::SingleShotConnection);
     QObject::connect(window.menus().mnuUpdate, &QAction::triggered, m_update.get(), &UpdateCheck::CheckNow);
     QObject::connect(m_update.get(), &UpdateCheck::updateAccepted, &window, &frmMain::onUpdateAccepted);
+
+    saveProjectAsTheUserWorks();
 
     // The ends of a run: the close saves; the session's end, a termination signal and a second start reach the
     // window.
@@ -172,6 +178,23 @@ void Program::wire()
     }
 }
 
+void Program::showKeychainNotice()
+{
+    m_window->setNotice(Notice::Keychain, m_projectFiles.keychainNotice(m_setup.sessionBus));
+}
+
+void Program::saveProjectAsTheUserWorks()
+{
+    ProjectAutosave& autosave = *m_autosave;
+    QObject::connect(m_window.get(), &frmMain::projectChanged, &autosave, &ProjectAutosave::saveUserChange);
+    QObject::connect(m_cycle.get(), &RefreshCycle::refreshEnded, &autosave, &ProjectAutosave::saveRefreshedFigures);
+    QObject::connect(&autosave, &ProjectAutosave::saveProblemChanged, m_window.get(),
+                     [this](const QString& text) { m_window->setNotice(Notice::Save, text); });
+}
+
+// The close asks nothing of the keychain: the passwords went to it when the user saved them, and a keyring's prompt
+// must not hold the end of the program.
+//
 // A save that fails is said, with the file and the reason, in a box (the program ends once it is answered, or at a
 // second termination request) and on standard error for a session that is ending; the file already there stays as
 // it was.
@@ -179,7 +202,7 @@ void Program::saveProjectOnClose()
 {
     QObject::connect(m_window.get(), &frmMain::closing, m_window.get(), [this] {
         QString error;
-        if (m_projectFiles.save(&error)) {
+        if (m_projectFiles.save(&error, TallivoxProject::KeychainWrites::None)) {
             return;
         }
         const QString text = QStringLiteral("The accounts and settings could not be saved to %1: %2. The file there "

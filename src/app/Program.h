@@ -12,6 +12,7 @@
 #include <memory>
 
 class Autostart;
+class ProjectAutosave;
 class Browser;
 class Clock;
 class DesktopIntegration;
@@ -61,6 +62,10 @@ private:
     void wire();
     // The close writes the project file, whichever road leads to it.
     void saveProjectOnClose();
+    // So does every change the user makes, and each refresh that changed figures.
+    void saveProjectAsTheUserWorks();
+    // The keychain's line of the notice.
+    void showKeychainNotice();
 
     ProgramSetup m_setup;
     // Declared before the project, which uses it until its last save.
@@ -70,6 +75,7 @@ private:
     std::unique_ptr<QtPrompts> m_ownPrompts;
     Prompts& m_prompts;
     ProjectFiles m_projectFiles;
+    std::unique_ptr<ProjectAutosave> m_autosave;
     // Owns every notification e-mail under way, and is waited on after the window has closed.
     MailOutbox m_outbox;
     // Outlives the window, whose history window reads it.

@@ -30,6 +30,8 @@ struct ProgramSetup {
     QString dataFolder;
     // The passwords go to the system keychain; without it they stay in the project file.
     bool keychain = true;
+    // A session bus is reachable. Without one the keychain counts as unavailable, and the notice line says why.
+    bool sessionBus = true;
     // Where "Start With The Desktop" keeps its entry: the desktop's own folder when empty; without a value the
     // entry stays unticked and does nothing.
     std::optional<QString> autostartFolder = QString();

@@ -113,7 +113,7 @@ QString ProjectFiles::keepAside(const QString& sFileName)
     return {};
 }
 
-bool ProjectFiles::save(QString* error)
+bool ProjectFiles::save(QString* error, TallivoxProject::KeychainWrites writes)
 {
     if (m_saveBlocked) {
         if (error != nullptr) {
@@ -121,12 +121,16 @@ bool ProjectFiles::save(QString* error)
         }
         return false;
     }
-    return m_project.SaveToXML(m_projectFile, error);
+    return m_project.SaveToXML(m_projectFile, error, writes);
 }
 
-QString ProjectFiles::keychainNotice() const
+QString ProjectFiles::keychainNotice(bool sessionBus) const
 {
     const ProjectSecrets& secrets = m_project.Secrets();
+    if (!sessionBus) {
+        return QStringLiteral("No session bus is running, so no system keychain is available: the passwords are kept "
+                              "in the project file (readable by your user account only).");
+    }
     if (!secrets.available()) {
         return QStringLiteral("No system keychain is available, so the passwords are kept in the project file "
                               "(readable by your user account only).");
@@ -138,7 +142,7 @@ QString ProjectFiles::keychainNotice() const
     }
     if (m_project.PasswordsInFile() > 0) {
         return QStringLiteral("%1 password(s) are still kept in the project file; they move to the system keychain "
-                              "when Tallivox closes.")
+                              "when you next save an account or the SMTP settings.")
             .arg(m_project.PasswordsInFile());
     }
     return {};

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "model/TallivoxProject.h"
+
 #include <QString>
 #include <QStringList>
 
 class Prompts;
-class TallivoxProject;
 
 // The project's files in the data folder: the legacy import and the project file at start-up, the project file
 // again at close. Nothing the user had is lost on the way: a file that cannot be read is renamed with ".bad"
@@ -17,15 +18,16 @@ public:
     // Takes over "accounts.dat" when it is found, then loads "accts.dat" when it is found.
     void load();
 
-    // Writes "accts.dat". False when it could not be written, or when a damaged project file that could not be
-    // renamed is still in the way; `error` then says why.
-    bool save(QString* error = nullptr);
+    // Writes "accts.dat", asking the keychain as `writes` says. False when it could not be written, or when a
+    // damaged project file that could not be renamed is still in the way; `error` then says why.
+    bool save(QString* error = nullptr,
+              TallivoxProject::KeychainWrites writes = TallivoxProject::KeychainWrites::Store);
 
     QString projectFile() const { return m_projectFile; }
 
     // What the user should know about where the passwords are kept, for the main window's notice line; empty when
-    // all is as it should be.
-    QString keychainNotice() const;
+    // all is as it should be. `sessionBus` false: the process has none, which is why no keychain answers.
+    QString keychainNotice(bool sessionBus = true) const;
 
     // Shows, once, one message for each file that load() could not read.
     void tellUser(Prompts& prompts, const QString& title);

@@ -8,6 +8,7 @@
 #include "app/WebEngineArguments.h"
 #include "base/Version.h"
 #include "platform/system/ProcessUser.h"
+#include "platform/system/SessionBus.h"
 #include "platform/system/TerminationSignals.h"
 
 #include <QApplication>
@@ -86,6 +87,8 @@ int modMain::Main(int argc, char* argv[])
         return *exitCode;
     }
     commandLine.apply();
+    // Before anything in the process can speak D-Bus: without a session bus, none may start one.
+    const bool sessionBus = SessionBus::keepFromAutolaunch();
 
     // The web views come from a plugin loaded on first use, whose engine can only start with a shared OpenGL
     // context and takes its own arguments from the application's: both must be in place before the application
@@ -99,6 +102,7 @@ int modMain::Main(int argc, char* argv[])
     TerminationSignals terminationSignals;
 
     ProgramSetup setup = ProgramSetup::forCommandLine(commandLine);
+    setup.sessionBus = sessionBus;
     InstanceGuard instanceGuard(setup.dataFolder);
     if (const std::optional<int> exitCode = claimDataFolder(instanceGuard, setup.dataFolder, arguments.mid(1))) {
         return *exitCode;

@@ -99,9 +99,9 @@ void writeEncoded(XmlNode& node, const QString& key, const QString& text, int po
 
 } // namespace
 
-bool ProjectFileMapping::save(const QString& sFileName, QString* error)
+bool ProjectFileMapping::save(const QString& sFileName, QString* error, bool toKeychain)
 {
-    const StoredSecrets stored = storeSecrets();
+    const StoredSecrets stored = storeSecrets(toKeychain);
     const std::unique_ptr<XmlStore> store = NewXmlStore();
     store->NewDocument(kRootName);
     writeSettings(*store, stored.smtpKept);
@@ -116,15 +116,18 @@ bool ProjectFileMapping::save(const QString& sFileName, QString* error)
         return false;
     }
     // Only now that no file names them any more: the old file still did until it was replaced.
-    m_project.m_secrets.forgetAllBut(stored.keysInUse);
+    if (toKeychain) {
+        m_project.m_secrets.forgetAllBut(stored.keysInUse);
+    }
     return true;
 }
 
-ProjectFileMapping::StoredSecrets ProjectFileMapping::storeSecrets()
+ProjectFileMapping::StoredSecrets ProjectFileMapping::storeSecrets(bool toKeychain)
 {
     StoredSecrets stored;
-    // Without any keychain the file keeps the older form exactly, keys and all.
-    const bool giveKeys = m_project.m_secrets.hasKeychain();
+    // Without any keychain the file keeps the older form exactly, keys and all; a save that does not ask the
+    // keychain makes no key that nothing is stored under.
+    const bool giveKeys = m_project.m_secrets.hasKeychain() && toKeychain;
     QHash<QString, QString> secrets;
     std::vector<const CBAccount*> owners;
     const CBAccounts& accounts = m_project.Accounts();
@@ -159,7 +162,8 @@ ProjectFileMapping::StoredSecrets ProjectFileMapping::storeSecrets()
     if (writeSmtp) {
         secrets.insert(smtpKey, m_project.m_smtpPW);
     }
-    const QSet<QString> kept = m_project.m_secrets.writeAll(secrets);
+    const QSet<QString> kept =
+        toKeychain ? m_project.m_secrets.writeAll(secrets) : m_project.m_secrets.heldAlready(secrets);
     // A password counts as kept only where the keychain holds that very password: any other stays in the file.
     const auto keeps = [&](const QString& key, const QString& password) {
         return kept.contains(key) && secrets.value(key) == password;

@@ -22,7 +22,8 @@ public:
     explicit ProjectFileMapping(TallivoxProject& project) : m_project(project) {}
 
     // See TallivoxProject::SaveToXML and LoadFromXML.
-    bool save(const QString& sFileName, QString* error = nullptr);
+    // `toKeychain` false: the keychain is not asked (TallivoxProject::KeychainWrites::None).
+    bool save(const QString& sFileName, QString* error = nullptr, bool toKeychain = true);
     bool load(const QString& sFileName);
     // See TallivoxProject::FetchUnknownPasswords.
     void fetchSecretsLater(QObject* context, std::function<void()> done);
@@ -35,7 +36,7 @@ private:
         bool smtpKept = false;
         QSet<QString> keysInUse;
     };
-    StoredSecrets storeSecrets();
+    StoredSecrets storeSecrets(bool toKeychain);
     // The passwords the keychain holds but the project does not know yet, and the keys they are under.
     struct UnknownSecrets {
         std::vector<std::shared_ptr<CBAccount>> accounts;

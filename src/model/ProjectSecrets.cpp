@@ -146,6 +146,18 @@ QSet<QString> ProjectSecrets::writeAll(const QHash<QString, QString>& secrets)
     return kept;
 }
 
+QSet<QString> ProjectSecrets::heldAlready(const QHash<QString, QString>& secrets) const
+{
+    QSet<QString> held;
+    for (auto secret = secrets.cbegin(); secret != secrets.cend(); ++secret) {
+        if (const auto stored = m_stored.constFind(secret.key());
+            stored != m_stored.cend() && *stored == secret.value()) {
+            held.insert(secret.key());
+        }
+    }
+    return held;
+}
+
 void ProjectSecrets::forgetAllBut(const QSet<QString>& keysInUse)
 {
     const QSet<QString> gone = m_keysHeld - keysInUse;

@@ -45,6 +45,8 @@ public:
     // Writes each secret under its key; gives the keys under which the keychain holds its secret now. A secret the
     // keychain is known to hold already is not written again: a keyring rewrites its whole file at every write.
     QSet<QString> writeAll(const QHash<QString, QString>& secrets);
+    // The same without asking the keychain: the keys under which it is known to hold that very secret already.
+    QSet<QString> heldAlready(const QHash<QString, QString>& secrets) const;
 
     // Once the project file no longer names them: deletes the secrets under every key this project loaded or
     // stored but no longer uses. A delete that fails is tried again at the next call.

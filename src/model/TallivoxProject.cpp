@@ -56,9 +56,9 @@ int TallivoxProject::UnknownPasswords() const
     return unknown;
 }
 
-bool TallivoxProject::SaveToXML(const QString& sFileName, QString* error)
+bool TallivoxProject::SaveToXML(const QString& sFileName, QString* error, KeychainWrites writes)
 {
-    return ProjectFileMapping(*this).save(sFileName, error);
+    return ProjectFileMapping(*this).save(sFileName, error, writes == KeychainWrites::Store);
 }
 
 bool TallivoxProject::LoadFromXML(const QString& sFileName)

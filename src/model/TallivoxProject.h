@@ -87,9 +87,20 @@ public:
     // How many passwords the keychain holds that the project does not know: it has not given them yet.
     int UnknownPasswords() const;
 
-    // Writes the project file (owner-only, replaced whole or not at all), the passwords to the keychain first.
-    // False when the file could not be written.
-    bool SaveToXML(const QString& sFileName, QString* error = nullptr);
+    // What a save asks of the keychain.
+    enum class KeychainWrites {
+        // Every known password the keychain does not hold yet goes to it, before the file is written; the secrets
+        // of accounts that are gone are deleted after.
+        Store,
+        // The keychain is not asked: a password it is not known to hold stays in the file, and no key is made.
+        // For the saves the user did not ask for (after a refresh, at the close), so that no keyring prompt can
+        // come then.
+        None,
+    };
+
+    // Writes the project file (owner-only, replaced whole or not at all), the passwords to the keychain first
+    // unless `writes` says otherwise. False when the file could not be written.
+    bool SaveToXML(const QString& sFileName, QString* error = nullptr, KeychainWrites writes = KeychainWrites::Store);
 
     // Replaces the accounts, and every setting the file holds, with the file's content. Each value is read on its
     // own: one that is missing or not of its kind leaves its setting as it was. False when the file could not be

@@ -182,6 +182,16 @@ void AccountEditorEndToEnd::accountAddedInTheEditorIsReadAndSavedWithItsPassword
     QCOMPARE(editorsOpened, 1);
     QVERIFY(prompts.messages().isEmpty());
     QCOMPARE(RowNicks(*window.lstSales()), (QStringList{"Old Store", "Shop Neu"}));
+    // Saved as the editor closed, its password handed to the keychain then, while the user was acting.
+    {
+        TallivoxProject afterEdit; // no keychain: what the file alone holds
+        QVERIFY(afterEdit.LoadFromXML(projectFile));
+        QCOMPARE(afterEdit.Accounts().Count(), 2);
+        const QString key = afterEdit.Accounts().Items(2)->CredentialKey();
+        QVERIFY(!key.isEmpty());
+        QCOMPARE(SecretServiceClient::StoredSecret(key), kNewPassword);
+        QVERIFY(ProjectFixtures::HoldsNoSecret(readFile(projectFile), {kNewPassword}));
+    }
 
     // Accounts > Refresh Now reads the new account at the service with the password typed.
     // Offscreen there is no window manager to give the focus back when the dialog closes.
@@ -196,6 +206,12 @@ void AccountEditorEndToEnd::accountAddedInTheEditorIsReadAndSavedWithItsPassword
     QVERIFY(prompts.messages().isEmpty());
     QCOMPARE(project.Accounts().Items(2)->LastPeriodSales(), 2468.20);
     QCOMPARE(window.lstSales()->CellText(1, 4), QStringLiteral("$1,234.10"));
+    // The refresh changed the figures, so the file has them already.
+    {
+        TallivoxProject afterRefresh;
+        QVERIFY(afterRefresh.LoadFromXML(projectFile));
+        QCOMPARE(afterRefresh.Accounts().Items(2)->LastPeriodSales(), 2468.20);
+    }
 
     // Accounts > Delete Account on the old one.
     window.lstSales()->setCurrentItem(window.lstSales()->topLevelItem(0));

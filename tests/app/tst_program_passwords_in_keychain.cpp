@@ -4,8 +4,6 @@
 #include "SecretServiceClient.h"
 #include "TestFiles.h"
 
-#include "platform/keychain/SystemKeychain.h"
-
 #include <QLocale>
 #include <QTest>
 
@@ -19,11 +17,11 @@ class ProgramPasswordsInKeychain : public QObject {
 
 private slots:
     void init() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
-    void olderFileMovesIntoTheKeychainByTheSaveAtSigtermAfterTheFirstSignIn();
+    void olderFileKeepsItsPasswordsThroughTheCloseWithoutAskingTheKeychain();
     void legacyImportPutsThePasswordsInTheKeychainAtOnce();
 };
 
-void ProgramPasswordsInKeychain::olderFileMovesIntoTheKeychainByTheSaveAtSigtermAfterTheFirstSignIn()
+void ProgramPasswordsInKeychain::olderFileKeepsItsPasswordsThroughTheCloseWithoutAskingTheKeychain()
 {
     MarketplaceService service;
     QString error;
@@ -53,22 +51,18 @@ void ProgramPasswordsInKeychain::olderFileMovesIntoTheKeychainByTheSaveAtSigterm
     QCOMPARE(signedIn.first(), QStringLiteral("login1"));
     QCOMPARE(program.stopWith(SIGTERM), 0);
 
+    // The close asks nothing of the keychain, so no keyring prompt can hold it: the passwords stay in the file in
+    // its older form until the user next saves an account or the SMTP settings.
     const QByteArray bytes = readFile(projectFile);
-    QVERIFY2(HoldsNoSecret(bytes), bytes.constData());
-    // The file names each secret's key; the keychain holds the secret under it.
+    QVERIFY2(HoldsOlderForm(bytes), bytes.constData());
+    QVERIFY2(!bytes.contains("CredentialKey"), bytes.constData());
     TallivoxProject saved;
-    saved.LoadFromXML(projectFile);
+    QVERIFY(saved.LoadFromXML(projectFile));
     QCOMPARE(saved.Accounts().Count(), kPasswords.size());
     for (int position = 1; position <= saved.Accounts().Count(); ++position) {
-        const QString key = saved.Accounts().Items(position)->CredentialKey();
-        QVERIFY(!key.isEmpty());
-        QCOMPARE(SecretServiceClient::StoredSecret(key), kPasswords[position - 1]);
+        QCOMPARE(saved.Accounts().Items(position)->AccountPassword(), kPasswords[position - 1]);
     }
-    SystemKeychain keychain;
-    TallivoxProject loaded;
-    loaded.setKeychain(&keychain);
-    loaded.LoadFromXML(projectFile);
-    QCOMPARE(loaded.SMTPPW(), kSmtpPassword);
+    QCOMPARE(saved.SMTPPW(), kSmtpPassword);
 }
 
 void ProgramPasswordsInKeychain::legacyImportPutsThePasswordsInTheKeychainAtOnce()

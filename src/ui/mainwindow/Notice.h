@@ -6,5 +6,6 @@ enum class Notice {
     Keychain,     // where the passwords are kept, when not all in the system keychain
     KeychainWait, // the accounts left out of a refresh until the keychain gives their passwords
     History,      // the sales history cannot be kept
+    Save,         // the project file could not be written as the user worked
     WebViews,     // how the web views run (without the browser's sandbox as root)
 };

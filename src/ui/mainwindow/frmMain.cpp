@@ -89,6 +89,7 @@ frmMain::frmMain(const Parts& parts, QWidget* parent)
     accountCommands->attach(m_menus);
     connect(accountCommands, &AccountCommands::accountsChanged, this, &frmMain::PopulateAccounts);
     connect(accountCommands, &AccountCommands::accountsChanged, this, &frmMain::accountsChanged);
+    connect(accountCommands, &AccountCommands::accountsChanged, this, [this] { emit projectChanged(true); });
 }
 
 void frmMain::buildClientArea()
@@ -127,8 +128,10 @@ void frmMain::connectMenus()
     connect(m_menus.mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(m_menus.mnuMinimizeTray, &QAction::triggered, this, &frmMain::onMinimizeTray);
     connect(m_menus.mnuPlaySound, &QAction::triggered, this, &frmMain::onPlaySound);
-    connect(m_menus.mnuShowNotifications, &QAction::triggered, this,
-            [this](bool checked) { m_project.setShowDesktopNotifications(checked); });
+    connect(m_menus.mnuShowNotifications, &QAction::triggered, this, [this](bool checked) {
+        m_project.setShowDesktopNotifications(checked);
+        emit projectChanged(false);
+    });
     connect(m_menus.mnuEnableMail, &QAction::triggered, this, &frmMain::onEnableMail);
     connect(m_menus.mnuAutoUpdate, &QAction::triggered, this, &frmMain::onAutoUpdate);
     connect(m_menus.mnuInterval, &QAction::triggered, this, &frmMain::onInterval);
@@ -331,22 +334,26 @@ void frmMain::showIntervalCaption()
 void frmMain::onMinimizeTray(bool checked)
 {
     m_project.setMinimizeToTray(checked);
+    emit projectChanged(false);
 }
 
 void frmMain::onPlaySound(bool checked)
 {
     m_project.setPlaySound(checked);
+    emit projectChanged(false);
 }
 
 void frmMain::onEnableMail(bool checked)
 {
     m_project.setEnableEmail(checked);
+    emit projectChanged(false);
 }
 
 void frmMain::onAutoUpdate()
 {
     m_project.setAutoUpdate(!m_project.AutoUpdate());
     m_menus.mnuAutoUpdate->setChecked(m_project.AutoUpdate());
+    emit projectChanged(false);
 }
 
 void frmMain::onInterval()
@@ -366,6 +373,7 @@ void frmMain::onInterval()
     }
     m_project.setCheckInterval(*minutes);
     showIntervalCaption();
+    emit projectChanged(false);
 }
 
 void frmMain::onViewAccount()
@@ -399,7 +407,9 @@ void frmMain::showWebViewsNotice()
 void frmMain::onSMTPConfig()
 {
     frmSMTPConfig dialog(m_project, m_prompts, m_outbox, this);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted) {
+        emit projectChanged(true);
+    }
 }
 
 void frmMain::showKeychainWait(const QStringList& nicks)

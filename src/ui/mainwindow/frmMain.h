@@ -113,6 +113,10 @@ signals:
     void accountsChanged();
     // The window is closing: the moment to save. Emitted once, however many close requests arrive.
     void closing();
+    // The user changed the project through a command or a dialog of this window: the moment to save. `passwords`
+    // when an account was saved or removed or the SMTP settings saved, the moments the user may be asked for the
+    // keychain.
+    void projectChanged(bool passwords);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -276,7 +276,11 @@ void TrayIconTest::desktopTrayRestoresOnLeftOrRightReleaseOnly()
     QSignalSpy released(&tray, &TrayIcon::buttonReleased);
     auto* icon = tray.findChild<QSystemTrayIcon*>();
     QVERIFY(icon);
+    // As a StatusNotifierItem host reports a click: the release is handed on from the event loop, so that the
+    // entry's removal never runs inside the entry's own event.
     emit icon->activated(QSystemTrayIcon::ActivationReason(reason));
+    QCOMPARE(released.count(), 0);
+    QVERIFY(PostedWorkDone());
     QCOMPARE(released.count(), restores ? 1 : 0);
 }
 
