@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugins/host/ProgramPlugin.h"
+#include "ui/dialogs/AccountViewerProcess.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,8 @@ struct ProgramSetup {
     QStringList notices;
     // Where the plugins are looked for, in order.
     QStringList pluginFolders = ProgramPlugin::programFolders();
+    // The account viewer's program (tallivox-viewer).
+    QString viewerProgram = AccountViewerProcess::installedProgram();
     // Created once the window shows, for scripts and tests that start the program; none when empty.
     QString readyFile;
 

@@ -6,5 +6,5 @@ enum class Notice {
     Keychain,     // where the passwords are kept, when not all in the system keychain
     KeychainWait, // the accounts left out of a refresh until the keychain gives their passwords
     History,      // the sales history cannot be kept
-    WebViews,     // how the web views run (without the browser's sandbox as root)
+    Viewer,       // how the account viewer runs (without the browser's sandbox as root)
 };
