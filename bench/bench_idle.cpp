@@ -5,8 +5,11 @@
 // shared objects mapped, the GL implementation among them and any llvmpipe thread, and the voluntary context
 // switches of every thread over the idle time (each one a wake-up); then the checks against the bare window.
 //
-//   bench_idle [--accounts 3] [--idle-seconds 60]
+//   bench_idle [--accounts 3] [--idle-seconds 60] [--after-sale]
 //
+// The accounts' stored figures are the marketplace's, so the refresh finds no sale and loads no sound; with
+// --after-sale every account has grown since, so the refresh plays the sale sound (the sound plugin and Qt
+// Multimedia loaded) before the idle time, and the check is PSS at most 2x the bare window's.
 // Starts an Xvfb of its own unless --display names one. The offscreen platform cannot show any of this: it has no
 // window system and never loads GL.
 
@@ -189,10 +192,12 @@ int main(int argc, char* argv[])
     const QCommandLineOption idleOption("idle-seconds", "How long each side is left alone.", "S", "60");
     const QCommandLineOption displayOption("display", "An X display to use instead of an Xvfb of its own.", "DISPLAY");
     const QCommandLineOption listOption("list-objects", "Print every shared object mapped by the program.");
-    parser.addOptions({accountsOption, idleOption, displayOption, listOption});
+    const QCommandLineOption saleOption("after-sale", "Every account has a sale at the refresh.");
+    parser.addOptions({accountsOption, idleOption, displayOption, listOption, saleOption});
     parser.process(application);
     const int accounts = std::max(1, parser.value(accountsOption).toInt());
     const int idleSeconds = std::max(1, parser.value(idleOption).toInt());
+    const bool afterSale = parser.isSet(saleOption);
     const QString bin = QCoreApplication::applicationDirPath() + QLatin1Char('/');
 
     QTemporaryDir folder;
@@ -217,12 +222,14 @@ int main(int argc, char* argv[])
     TallivoxProject project;
     for (int i = 0; i < accounts; ++i) {
         const QString nick = QStringLiteral("vendor%1").arg(i);
-        accountsFile.write(QStringLiteral("%1\tpw\t$%2.00\t$1.00\t14:05 PST\n").arg(nick).arg(i).toUtf8());
+        const int payPeriod = i + 1;
+        accountsFile.write(QStringLiteral("%1\tpw\t$%2.00\t$1.00\t14:05 PST\n").arg(nick).arg(payPeriod).toUtf8());
         auto account = std::make_shared<CBAccount>();
         account->setAccountNick(nick);
         account->setAccountLogin(nick);
         account->setAccountPassword(QStringLiteral("pw"));
         account->setAccountPercentage(100);
+        account->setLastPeriodSales(afterSale ? 0 : payPeriod);
         project.Accounts().Add(account);
     }
     accountsFile.close();
@@ -269,9 +276,9 @@ int main(int argc, char* argv[])
     QThread::sleep(3);
     service.closeReadChannel(QProcess::StandardOutput);
 
-    std::printf("Idle for %d s under X (%s) after a refresh of %d accounts; both processes measured over the same "
-                "time.\n\n",
-                idleSeconds, qPrintable(display), accounts);
+    std::printf("Idle for %d s under X (%s) after a refresh of %d accounts (%s); both processes measured over the "
+                "same time.\n\n",
+                idleSeconds, qPrintable(display), accounts, afterSale ? "each with a sale" : "no sale");
     Figures programFigures;
     Figures bareFigures;
     // Both sides idle at once: one measurement thread each, so that the run takes the idle time once.
@@ -310,14 +317,17 @@ int main(int argc, char* argv[])
 
     const double pssRatio = bareFigures.pssKb > 0 ? double(programFigures.pssKb) / double(bareFigures.pssKb) : 0;
     const double wakeUpsPerSecond = double(programFigures.totalWakeUps) / idleSeconds;
-    const bool pssOk = pssRatio <= 1.5;
-    const bool rssOk = programFigures.rssKb <= 40 * 1024;
+    const double pssLimit = afterSale ? 2.0 : 1.5;
+    const bool pssOk = pssRatio <= pssLimit;
+    const bool rssOk = afterSale || programFigures.rssKb <= 40 * 1024;
     const bool glOk = programFigures.glMapped.isEmpty() && programFigures.llvmpipeThreads.isEmpty();
     const bool wakeOk = wakeUpsPerSecond <= 1.0;
     std::printf("\nchecks:\n");
-    std::printf("  PSS %.2fx the bare window's (at most 1.5x)     %s\n", pssRatio, pssOk ? "ok" : "FAILED");
-    std::printf("  RSS %s (at most 40 MB)                    %s\n", qPrintable(megabytes(programFigures.rssKb)),
-                rssOk ? "ok" : "FAILED");
+    std::printf("  PSS %.2fx the bare window's (at most %.1fx)     %s\n", pssRatio, pssLimit, pssOk ? "ok" : "FAILED");
+    if (!afterSale) {
+        std::printf("  RSS %s (at most 40 MB)                    %s\n", qPrintable(megabytes(programFigures.rssKb)),
+                    rssOk ? "ok" : "FAILED");
+    }
     std::printf("  no GL implementation, no llvmpipe thread        %s\n", glOk ? "ok" : "FAILED");
     std::printf("  %.2f wake-ups a second (at most 1)            %s\n", wakeUpsPerSecond, wakeOk ? "ok" : "FAILED");
 
