@@ -1,7 +1,8 @@
 // The baseline of a start and of a close: a bare Qt Widgets window, shown and painted once. Prints the moment it has
 // shown, in microseconds on the steady clock that bench_refresh_cycle and the marketplace's request log share, and
-// ends; with --until-terminated it stays until SIGTERM, which closes the window through the event loop (a self-pipe
-// and a socket notifier, as the program does), so that bench_close can time a bare window's close.
+// ends; with --until-terminated (or --stay) it stays until SIGTERM, which closes the window through the event loop (a
+// self-pipe and a socket notifier, as the program does), so that bench_close can time a bare window's close and
+// bench_idle can measure it idle.
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -11,7 +12,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -29,7 +29,9 @@ void onTerminate(int)
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    const bool untilTerminated = argc > 1 && std::strcmp(argv[1], "--until-terminated") == 0;
+    const QStringList arguments = QCoreApplication::arguments();
+    const bool untilTerminated =
+        arguments.contains(QStringLiteral("--until-terminated")) || arguments.contains(QStringLiteral("--stay"));
     QWidget window;
     window.resize(600, 400);
     window.setWindowTitle(QStringLiteral("bare window"));

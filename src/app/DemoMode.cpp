@@ -1,14 +1,12 @@
 #include "app/DemoMode.h"
 
 #include "app/ProgramSetup.h"
-#include "app/WebEngineArguments.h"
 #include "base/AppFolder.h"
 #include "model/CBAccount.h"
 #include "model/CBAccounts.h"
 #include "model/TallivoxProject.h"
 #include "platform/ConnectionSettings.h"
 #include "platform/mail/OutboxMailTransport.h"
-#include "platform/system/ProcessUser.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -181,9 +179,6 @@ bool DemoMode::start(QString* error)
         }
     }
     ConnectionSettings::setExtraCaFile(caFile);
-    // The engine's arguments went into the application's before the marketplace had its ports: without these the
-    // account viewer would look the marketplace's host up in the world outside.
-    SetLateWebEngineArguments(WebEngineArguments(ConnectionSettings::connectTo(), RunningAsRoot()));
     return true;
 }
 

@@ -60,7 +60,8 @@ Program::Program(ProgramSetup setup, ProgramSeams seams)
       m_history(m_setup.dataFolder + QStringLiteral("history.sqlite")),
       m_wbStats(SeamOrReal<DocumentBrowser>(seams.wbStats, m_ownWbStats)),
       m_wbUpdate(SeamOrReal<DocumentBrowser>(seams.wbUpdate, m_ownWbUpdate)),
-      m_clock(SeamOrReal<SystemClock>(seams.clock, m_ownClock)), m_plugins(m_setup.pluginFolders)
+      m_clock(SeamOrReal<SystemClock>(seams.clock, m_ownClock)), m_plugins(m_setup.pluginFolders),
+      m_viewer(m_setup.viewerProgram)
 {
     if (m_setup.keychain) {
         // Without a session bus no keychain can answer, and asking would only start what must not be started.
@@ -89,9 +90,9 @@ Program::Program(ProgramSetup setup, ProgramSeams seams)
         m_autostart = std::make_unique<XdgAutostart>(*m_setup.autostartFolder);
     }
     m_desktop = std::make_unique<DesktopIntegration>(m_brand, seams.tray);
-    m_window =
-        std::make_unique<frmMain>(frmMain::Parts{m_project, m_brand, m_prompts, m_wbStats, m_clock, m_outbox, *m_cycle,
-                                                 *m_update, *m_desktop, m_plugins, m_history, m_autostart.get()});
+    m_window = std::make_unique<frmMain>(frmMain::Parts{m_project, m_brand, m_prompts, m_wbStats, m_clock, m_outbox,
+                                                        *m_cycle, *m_update, *m_desktop, m_plugins, m_history, m_viewer,
+                                                        m_autostart.get()});
     m_popup = std::make_unique<SalePopup>(m_project, m_brand, *m_cycle, *m_desktop, *m_window);
     wire();
 }

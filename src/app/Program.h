@@ -8,6 +8,7 @@
 #include "platform/keychain/SystemKeychain.h"
 #include "platform/mail/MailOutbox.h"
 #include "plugins/host/Plugins.h"
+#include "ui/dialogs/AccountViewerProcess.h"
 
 #include <memory>
 
@@ -56,6 +57,7 @@ public:
     SalesHistory& history() { return m_history; }
     DesktopIntegration& desktop() { return *m_desktop; }
     frmMain& window() { return *m_window; }
+    AccountViewerProcess& accountViewer() { return m_viewer; }
 
 private:
     // Every connection between the objects, in one place.
@@ -93,6 +95,8 @@ private:
     std::unique_ptr<SaleAlerts> m_alerts;
     std::unique_ptr<Autostart> m_autostart;
     std::unique_ptr<DesktopIntegration> m_desktop;
+    // Ends a viewer still open once the window has gone, as a dialog goes with its owner.
+    AccountViewerProcess m_viewer;
     std::unique_ptr<frmMain> m_window;
     std::unique_ptr<SalePopup> m_popup;
 };

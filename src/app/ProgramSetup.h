@@ -2,6 +2,7 @@
 
 #include "monitor/ReadingPacer.h"
 #include "plugins/host/ProgramPlugin.h"
+#include "ui/dialogs/AccountViewerProcess.h"
 
 #include <QString>
 #include <QStringList>
@@ -48,6 +49,8 @@ struct ProgramSetup {
     // The pause before each account's turn and the cap of requests per second; tests that measure time switch them
     // off.
     ReadingPacer::Settings pacing;
+    // The account viewer's program (tallivox-viewer).
+    QString viewerProgram = AccountViewerProcess::installedProgram();
     // Created once the window shows, for scripts and tests that start the program; none when empty.
     QString readyFile;
 

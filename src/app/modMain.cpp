@@ -1,13 +1,10 @@
 #include "app/modMain.h"
 
-#include "app/ApplicationArguments.h"
 #include "app/CommandLine.h"
 #include "app/InstanceGuard.h"
 #include "app/Program.h"
 #include "app/ProgramSetup.h"
-#include "app/WebEngineArguments.h"
 #include "base/Version.h"
-#include "platform/system/ProcessUser.h"
 #include "platform/system/SessionBus.h"
 #include "platform/system/TerminationSignals.h"
 
@@ -90,13 +87,9 @@ int modMain::Main(int argc, char* argv[])
     // Before anything in the process can speak D-Bus: without a session bus, none may start one.
     const bool sessionBus = SessionBus::keepFromAutolaunch();
 
-    // The web views come from a plugin loaded on first use, whose engine can only start with a shared OpenGL
-    // context and takes its own arguments from the application's: both must be in place before the application
-    // object exists. Neither costs anything while no web view is shown.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    ApplicationArguments applicationArguments(argc, argv,
-                                              WebEngineArguments(ConnectionSettings::connectTo(), RunningAsRoot()));
-    QApplication application(applicationArguments.argc(), applicationArguments.argv());
+    // No shared OpenGL context: under X11 it alone would map a GL implementation (with Mesa, LLVM and its threads)
+    // into a process that waits in the tray all day. The web engine that needs one runs in the viewer's process.
+    QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tallivox"));
     QApplication::setApplicationVersion(QLatin1String(kVersionText));
     TerminationSignals terminationSignals;

@@ -1,6 +1,7 @@
-// The web views, the sale sound and the history's chart live in plugins that are loaded on first use: a run that
-// never shows a web view, plays no sound and opens no history, with every plugin right beside the program, loads
-// none of them nor their Qt modules, and starts no web engine process.
+// The sale sound and the history's chart live in plugins that are loaded on first use, and the web engine in the
+// account viewer's own process: a run that never opens the viewer, plays no sound and opens no history, with every
+// plugin and the viewer right beside the program, loads none of them nor their Qt modules, and starts no viewer or
+// web engine process.
 
 #include "ProgramProcess.h"
 #include "TestFiles.h"
@@ -43,7 +44,7 @@ void ProgramWithoutPluginsTest::runThatNeedsNoPluginLoadsNone()
 {
     // Each plugin, and a library that only it brings.
     const QList<std::pair<QByteArray, QByteArray>> plugins = {
-        {"tallivox-webviews", "WebEngine"}, {"tallivox-sound", "Multimedia"}, {"tallivox-charts", "Charts"}};
+        {"tallivox-viewer", "WebEngine"}, {"tallivox-sound", "Multimedia"}, {"tallivox-charts", "Charts"}};
     const QDir programFolder = QFileInfo(ProgramProcess::builtProgram()).dir();
     for (const auto& [plugin, library] : plugins) {
         QVERIFY2(!programFolder.entryList({QString::fromLatin1(plugin + '*')}, QDir::Files).isEmpty(),
@@ -60,7 +61,9 @@ void ProgramWithoutPluginsTest::runThatNeedsNoPluginLoadsNone()
         QVERIFY2(!maps.contains(library), library.constData());
     }
     const QStringList children = childProcesses(program.pid());
-    QVERIFY2(children.filter(QStringLiteral("WebEngine")).isEmpty(), qPrintable(children.join(QLatin1Char(' '))));
+    QVERIFY2(children.filter(QStringLiteral("WebEngine")).isEmpty() &&
+                 children.filter(QStringLiteral("viewer")).isEmpty(),
+             qPrintable(children.join(QLatin1Char(' '))));
     QCOMPARE(program.stopWith(SIGTERM), 0);
 }
 

@@ -1,10 +1,6 @@
 #include "plugins/host/Plugins.h"
 
-#include "platform/ConnectionSettings.h"
-#include "platform/Hosts.h"
-#include "platform/system/ProcessUser.h"
 #include "plugins/api/SalesChartFactory.h"
-#include "plugins/api/WebViewFactory.h"
 
 #include <QDir>
 
@@ -19,8 +15,6 @@ struct PluginName {
 PluginName nameOf(Plugins::Plugin plugin)
 {
     switch (plugin) {
-    case Plugins::Plugin::WebViews:
-        return {"tallivox-webviews", "web-view"};
     case Plugins::Plugin::Sound:
         return {"tallivox-sound", "sound"};
     case Plugins::Plugin::Charts:
@@ -32,15 +26,9 @@ PluginName nameOf(Plugins::Plugin plugin)
 } // namespace
 
 Plugins::Plugins(QStringList folders)
-    : m_folders(std::move(folders)), m_webViews(QLatin1String(nameOf(Plugin::WebViews).file), m_folders),
-      m_sound(QLatin1String(nameOf(Plugin::Sound).file), m_folders),
+    : m_folders(std::move(folders)), m_sound(QLatin1String(nameOf(Plugin::Sound).file), m_folders),
       m_charts(QLatin1String(nameOf(Plugin::Charts).file), m_folders), m_saleSound(m_sound, missing(Plugin::Sound))
 {
-}
-
-WebViewFactory* Plugins::webViews()
-{
-    return m_webViews.instance<WebViewFactory>();
 }
 
 SalesChartFactory* Plugins::charts()
@@ -57,18 +45,4 @@ QString Plugins::missing(Plugin plugin) const
     }
     return QStringLiteral("the %1 plugin %2 is in none of %3, or does not load")
         .arg(QLatin1String(name.role), QLatin1String(name.file), folders.join(QStringLiteral(", ")));
-}
-
-QString Plugins::webViewsNotice() const
-{
-    if (!m_webViews.isLoaded() || !RunningAsRoot()) {
-        return QString();
-    }
-    return QStringLiteral("Tallivox runs as root, so its web views run without the browser's sandbox.");
-}
-
-WebViewTrust Plugins::programTrust()
-{
-    return {ConnectionSettings::extraCaFile(),
-            {QLatin1String(kServiceWebHost), QLatin1String(kServiceDomain), QLatin1String(kMakerWebHost)}};
 }

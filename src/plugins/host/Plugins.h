@@ -7,23 +7,19 @@
 #include <QStringList>
 
 class SalesChartFactory;
-class WebViewFactory;
-struct WebViewTrust;
 
-// The program's plugins, each loaded on first use: the web views (Qt WebEngine), the sale sound (Qt Multimedia)
-// and the history's chart (Qt Charts). A run that never needs one loads none of its libraries, and the web views
-// start no web engine process until one is shown. The plugins are looked for in the folders given, in order (beside
-// the program first, then the install's plugin folder); each stays loaded until the program ends.
+// The program's plugins, each loaded on first use: the sale sound (Qt Multimedia) and the history's chart (Qt
+// Charts). A run that never needs one loads none of its libraries. The plugins are looked for in the folders given, in
+// order (beside the program first, then the install's plugin folder); each stays loaded until the program ends.
 class Plugins final {
 public:
-    enum class Plugin { WebViews, Sound, Charts };
+    enum class Plugin { Sound, Charts };
 
     explicit Plugins(QStringList folders = ProgramPlugin::programFolders());
     Plugins(const Plugins&) = delete;
     Plugins& operator=(const Plugins&) = delete;
 
     // Each plugin's entry point, loading it at the first call; null when no folder holds a plugin that loads.
-    WebViewFactory* webViews();
     SalesChartFactory* charts();
     // The sale sound, which loads its plugin at the first sale and is silent without it.
     PluginSaleSound& sound() { return m_saleSound; }
@@ -32,14 +28,8 @@ public:
     // none of /opt/tallivox, /usr/lib/tallivox, or does not load".
     QString missing(Plugin plugin) const;
 
-    // What the user should know once a web view has started; empty when there is nothing to say.
-    QString webViewsNotice() const;
-    // The trust of the program's own browser views: the `--extra-ca` file, for the service's and the maker's hosts.
-    static WebViewTrust programTrust();
-
 private:
     QStringList m_folders;
-    ProgramPlugin m_webViews;
     ProgramPlugin m_sound;
     ProgramPlugin m_charts;
     PluginSaleSound m_saleSound;

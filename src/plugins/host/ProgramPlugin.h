@@ -4,12 +4,12 @@
 #include <QString>
 #include <QStringList>
 
-// One of the program's plugins, which keep heavy Qt modules (WebEngine, Multimedia, Charts) out of the program's
+// One of the program's plugins, which keep heavy Qt modules (Multimedia, Charts) out of the program's
 // own link: a run that never needs one loads none of its libraries. The plugin is looked for at the first call of
 // instance(), in the folders given, in order; it stays loaded until the program ends.
 class ProgramPlugin final {
 public:
-    // `name` is the plugin's file name without its suffix ("tallivox-webviews").
+    // `name` is the plugin's file name without its suffix ("tallivox-sound").
     explicit ProgramPlugin(QString name, QStringList folders = programFolders());
     ProgramPlugin(const ProgramPlugin&) = delete;
     ProgramPlugin& operator=(const ProgramPlugin&) = delete;

@@ -7,5 +7,5 @@ enum class Notice {
     KeychainWait, // the accounts left out of a refresh until the keychain gives their passwords
     History,      // the sales history cannot be kept
     Save,         // the project file could not be written as the user worked
-    WebViews,     // how the web views run (without the browser's sandbox as root)
+    Viewer,       // how the account viewer runs (without the browser's sandbox as root)
 };

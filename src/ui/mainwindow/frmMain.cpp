@@ -16,17 +16,17 @@
 #include "platform/Clock.h"
 #include "platform/Hosts.h"
 #include "platform/Prompts.h"
-#include "plugins/api/AdView.h"
-#include "plugins/api/WebViewFactory.h"
+#include "platform/system/ProcessUser.h"
 #include "plugins/host/Plugins.h"
 #include "ui/desktop/DesktopIntegration.h"
 #include "ui/desktop/OpenWithShell.h"
+#include "ui/dialogs/AccountViewerProcess.h"
 #include "ui/dialogs/frmAbout.h"
 #include "ui/dialogs/frmHistory.h"
 #include "ui/dialogs/frmSMTPConfig.h"
 #include "ui/dialogs/frmSuggest.h"
-#include "ui/dialogs/frmViewAccount.h"
 #include "ui/mainwindow/AccountCommands.h"
+#include "ui/mainwindow/BannerPane.h"
 #include "ui/mainwindow/BrandBox.h"
 #include "ui/mainwindow/FramePacer.h"
 #include "ui/mainwindow/SalesList.h"
@@ -66,7 +66,7 @@ frmMain::frmMain(const Parts& parts, QWidget* parent)
     : QMainWindow(parent), m_project(parts.project), m_brand(parts.brand), m_prompts(parts.prompts),
       m_wbStats(parts.wbStats), m_clock(parts.clock), m_outbox(parts.outbox), m_cycle(parts.cycle),
       m_update(parts.update), m_desktop(parts.desktop), m_plugins(parts.plugins), m_history(parts.history),
-      m_autostart(parts.autostart)
+      m_viewer(parts.viewer), m_autostart(parts.autostart)
 {
     setObjectName(QStringLiteral("frmMain"));
     new FramePacer(this);
@@ -229,36 +229,29 @@ void frmMain::RotateBanner()
     if (!draw || m_desktop.inTray() || isMinimized()) {
         return;
     }
-    // Only a banner of the brand's own starts the web engine: the program's own brand has none.
-    AdView* wbAd = draw->imageShown ? adPane() : nullptr;
+    // The program's own brand has no banner: the pane is not even made.
+    BannerPane* wbAd = draw->imageShown ? adPane() : nullptr;
     if (m_picAd != nullptr) {
         m_picAd->setVisible(wbAd != nullptr);
         layOutBelowBrandBox();
     }
     if (wbAd != nullptr) {
-        wbAd->showLocalPage(AppFolder() + QStringLiteral("banner.htm"));
+        // What the banner page shows: "img.gif" as the link to the draw's destination.
+        wbAd->showBanner(AppFolder() + QStringLiteral("img.gif"), m_brand.BannerDestination(draw->index));
     }
 }
 
-AdView* frmMain::adPane()
+BannerPane* frmMain::adPane()
 {
     if (m_wbAd != nullptr) {
         return m_wbAd;
     }
-    WebViewFactory* factory = m_plugins.webViews();
-    if (factory == nullptr) {
-        // Without the plugin the banner cannot be shown; the window keeps its size.
-        return nullptr;
-    }
     m_picAd = new QWidget(m_client);
     m_picAd->setObjectName(QStringLiteral("picAd"));
     m_picAd->hide();
-    m_wbAd = factory->createAdView(m_picAd);
-    m_wbAd->widget()->setObjectName(QStringLiteral("wbAd"));
-    m_wbAd->widget()->setGeometry(QRect(QPoint(0, 0), kAdSize));
-    // A click on the banner opens its link in the user's browser, never inside the pane.
-    m_wbAd->setLinkClickedHandler([](const QUrl& url) { OpenWithShell(url.toString()); });
-    showWebViewsNotice();
+    m_wbAd = new BannerPane(m_picAd);
+    m_wbAd->setObjectName(QStringLiteral("wbAd"));
+    m_wbAd->setGeometry(QRect(QPoint(0, 0), kAdSize));
     return m_wbAd;
 }
 
@@ -382,26 +375,25 @@ void frmMain::onViewAccount()
     if (row < 0) {
         return;
     }
-    WebViewFactory* factory = m_plugins.webViews();
-    if (factory == nullptr) {
+    const ViewerRequest request = AccountViewerProcess::requestFor(m_project, m_lstSales->RowData(row));
+    if (!m_viewer.open(request, *this)) {
+        if (m_viewer.isOpen()) {
+            return;
+        }
         Prompts::Message message;
         message.icon = Prompts::Icon::Exclamation;
         message.title = m_brand.ProgramName();
         message.text = QStringLiteral("The account viewer is not installed with this copy of %1, so it cannot "
                                       "show the account's pages: %2.")
-                           .arg(m_brand.ProgramName(), m_plugins.missing(Plugins::Plugin::WebViews));
+                           .arg(m_brand.ProgramName(), m_viewer.missing());
         m_prompts.showMessage(message);
         return;
     }
-    frmViewAccount viewer(m_project, *factory, Plugins::programTrust(), this);
-    viewer.setAccountIndex(m_lstSales->RowData(row));
-    showWebViewsNotice();
-    viewer.exec();
-}
-
-void frmMain::showWebViewsNotice()
-{
-    setNotice(Notice::WebViews, m_plugins.webViewsNotice());
+    // As root the engine refuses its sandbox, so the viewer runs without one; the user should know.
+    if (RunningAsRoot()) {
+        setNotice(Notice::Viewer,
+                  QStringLiteral("Tallivox runs as root, so its account viewer runs without the browser's sandbox."));
+    }
 }
 
 void frmMain::onSMTPConfig()

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-class AdView;
+class AccountViewerProcess;
 class CBAccount;
 class Autostart;
 class Browser;
@@ -27,13 +27,14 @@ class SalesHistory;
 class frmHistory;
 class RURedizizEdizire;
 class SalesList;
+class BannerPane;
 class TallivoxProject;
 class TotalsStrip;
 class UpdateCheck;
 
 // The program's main window: the sales list with its totals, the branding lines, the menus and the notice lines.
 // It shows what the refresh cycle reads through the hidden browser `wbStats`, offers the update check, the history
-// and the web views, and hands its minimising to the desktop integration, which keeps the notification area entry.
+// and the account viewer, and hands its minimising to the desktop integration, which keeps the notification area entry.
 // Closing the window, by any road, stops the cycle and announces the close once, and ends the program.
 class frmMain final : public QMainWindow {
     Q_OBJECT
@@ -55,6 +56,8 @@ public:
         Plugins& plugins;
         // Keeps every account page read; "Sales History" shows it.
         SalesHistory& history;
+        // The account viewer's process, which "View Account Summary" starts.
+        AccountViewerProcess& viewer;
         // Where "Start With The Desktop" keeps its entry; without one the entry stays unticked and does nothing.
         Autostart* autostart = nullptr;
     };
@@ -99,7 +102,7 @@ public:
     TotalsStrip* totals() const { return m_totals; }
     QLabel* notice() const { return m_notice; }
     // The ad pane's view, once a banner of the brand's own has shown.
-    AdView* wbAd() const { return m_wbAd; }
+    BannerPane* wbAd() const { return m_wbAd; }
     RefreshCycle& cycle() const { return m_cycle; }
     UpdateCheck& updateCheck() const { return m_update; }
     // The picture the window shows as its icon now.
@@ -130,8 +133,7 @@ private:
 
     // Set-up steps that belong to other parts of the program.
     void SetUpToolsMenu();
-    AdView* adPane();
-    void showWebViewsNotice();
+    BannerPane* adPane();
 
     void showAbout();
     void openCustomBranding();
@@ -163,6 +165,7 @@ private:
     DesktopIntegration& m_desktop;
     Plugins& m_plugins;
     SalesHistory& m_history;
+    AccountViewerProcess& m_viewer;
     Autostart* m_autostart = nullptr;
     frmHistory* m_frmHistory = nullptr;
     MainMenus m_menus;
@@ -173,7 +176,7 @@ private:
     QLabel* m_notice = nullptr;
     // picAd and wbAd: the ad pane, made when the first banner of the brand's own shows.
     QWidget* m_picAd = nullptr;
-    AdView* m_wbAd = nullptr;
+    BannerPane* m_wbAd = nullptr;
     // Each cause with its text, in the order the causes first came.
     std::vector<std::pair<Notice, QString>> m_notices;
     bool m_closed = false;

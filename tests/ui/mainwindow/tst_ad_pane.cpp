@@ -1,18 +1,14 @@
-// The ad pane of the main window on the real web-view plugin, offscreen: it appears only for a banner of the brand's
-// own, below the branding box, with the window grown so that nothing is cut off; a minimised window is left alone;
-// a click on the banner goes to the user's browser.
+// The ad pane of the main window, shown natively: it appears only for a banner of the brand's own, below the
+// branding box, with the window grown so that nothing is cut off; it shows the banner's image (moving where the
+// image is an animated GIF) and leaves a minimised window alone; a click on the banner hands its escaped link to the
+// user's browser. The rotation's files are written all the same.
 
-#include "Loopback.h"
 #include "MainWindowFixture.h"
 #include "OpenedUrls.h"
 #include "TestFiles.h"
 
-#include "app/ApplicationArguments.h"
-#include "app/WebEngineArguments.h"
 #include "base/AppFolder.h"
-#include "platform/ConnectionSettings.h"
-#include "platform/system/ProcessUser.h"
-#include "plugins/api/AdView.h"
+#include "ui/mainwindow/BannerPane.h"
 #include "ui/mainwindow/BrandBox.h"
 #include "ui/mainwindow/SalesList.h"
 #include "ui/mainwindow/TotalsStrip.h"
@@ -22,39 +18,103 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMovie>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 namespace {
 
 constexpr int kWaitMs = 20000;
 const QString kLink = QStringLiteral("https://acme.example/offer?from=\"banner\"&x=<3>");
+// What a browser makes of that link: the characters an address may not hold, percent-escaped.
+const QString kEscapedLink = QStringLiteral("https://acme.example/offer?from=%22banner%22&x=%3C3%3E");
 const QColor kBannerColour(200, 30, 30);
 
-QByteArray Banner()
+QByteArray Picture(const QColor& colour, const char* format = "PNG")
 {
     QImage image(468, 60, QImage::Format_RGB32);
-    image.fill(kBannerColour);
+    image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
     return bytes;
 }
 
-// Whether a library whose name holds `part` is mapped into this process.
-bool LibraryLoaded(const char* part)
+QByteArray Banner()
 {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(part);
+    return Picture(kBannerColour);
+}
+
+// An animated GIF of two 4 by 4 frames, red then green, a tenth of a second each, looping. Qt writes no GIF, so the
+// bytes are put together here; the pixels go uncompressed (a clear code before every two).
+QByteArray TwoFrameGif()
+{
+    QByteArray gif("GIF89a");
+    auto word = [&gif](int value) {
+        gif.append(char(value & 0xff));
+        gif.append(char(value >> 8));
+    };
+    word(4);
+    word(4);
+    gif.append(char(0x80)); // a global colour table of two entries
+    gif.append(char(0));
+    gif.append(char(0));
+    gif.append(QByteArray::fromHex("ff0000"
+                                   "00ff00"));
+    gif.append(QByteArray::fromHex("21ff0b") + "NETSCAPE2.0" + QByteArray::fromHex("03010000") + char(0));
+    for (int colour = 0; colour < 2; ++colour) {
+        gif.append(QByteArray::fromHex("21f904"));
+        gif.append(char(0x04)); // kept: the next frame covers it whole
+        word(10);
+        gif.append(char(0));
+        gif.append(char(0));
+        gif.append(char(0x2c));
+        word(0);
+        word(0);
+        word(4);
+        word(4);
+        gif.append(char(0));
+        gif.append(char(2)); // the smallest code size: codes of 3 bits, clear 4, end 5
+        QByteArray data;
+        quint32 bits = 0;
+        int count = 0;
+        auto code = [&](int value) {
+            bits |= quint32(value) << count;
+            count += 3;
+            while (count >= 8) {
+                data.append(char(bits & 0xff));
+                bits >>= 8;
+                count -= 8;
+            }
+        };
+        for (int pixel = 0; pixel < 16; ++pixel) {
+            if (pixel % 2 == 0) {
+                code(4);
+            }
+            code(colour);
+        }
+        code(5);
+        if (count > 0) {
+            data.append(char(bits & 0xff));
+        }
+        gif.append(char(data.size()));
+        gif.append(data);
+        gif.append(char(0));
+    }
+    gif.append(char(0x3b));
+    return gif;
 }
 
 QWidget* Pane(frmMain& window)
 {
     return window.findChild<QWidget*>(QStringLiteral("wbAd"));
+}
+
+QColor ShownAt(QWidget* widget, QPoint point)
+{
+    return widget->grab().toImage().pixelColor(point);
 }
 
 } // namespace
@@ -65,18 +125,17 @@ class AdPane final : public QObject {
 private slots:
     void initTestCase();
 
-    // First: the plugin must not have been loaded in this process before it.
-    void theProgramsOwnBrandLoadsNoWebViews();
-    void withoutThePluginTheWindowKeepsItsSize();
+    void theProgramsOwnBrandMakesNoPane();
     void windowGrowsToShowTheBannerBelowTheBrandingBox();
+    void animatedBannerMovesWhileItShows();
     void rotationWhileMinimisedWritesTheFilesAndLeavesTheWindowAlone();
-    void clickOnTheBannerOpensItsLinkInTheUsersBrowser();
+    void clickOnTheBannerOpensItsEscapedLinkInTheUsersBrowser();
 
 private:
     // A window whose brand has one banner of its own, the third, with a link that needs escaping.
-    void setUpBrandedWindow(MainWindowFixture& f);
-    // Runs the window's set-up and waits until the pane has shown the banner page.
-    void loadAndWaitForTheBanner(MainWindowFixture& f);
+    void setUpBrandedWindow(MainWindowFixture& f, const QByteArray& banner = Banner());
+    // Runs the window's set-up, which shows the first banner, and shows the window.
+    void loadAndShow(MainWindowFixture& f);
 };
 
 void AdPane::initTestCase()
@@ -85,34 +144,28 @@ void AdPane::initTestCase()
     UseTemporaryDataFolder();
 }
 
-void AdPane::setUpBrandedWindow(MainWindowFixture& f)
+void AdPane::setUpBrandedWindow(MainWindowFixture& f, const QByteArray& banner)
 {
     f.brand.setProgramName(QStringLiteral("Acme Sales Monitor"));
     f.brand.setCompanyName(QStringLiteral("Acme Marketing"));
-    f.brand.setBannerImage3(Banner());
+    f.brand.setBannerImage3(banner);
     f.brand.setBannerImage5(QByteArray("GIF")); // three bytes: never shown
     f.brand.setBannerDestination(3, kLink);
     f.addAccount(QStringLiteral("Main Store"), 100, 310.25, 4120.50);
     f.addAccount(QStringLiteral("Ebook Partners"), 50, 95, 1875);
 }
 
-void AdPane::loadAndWaitForTheBanner(MainWindowFixture& f)
+void AdPane::loadAndShow(MainWindowFixture& f)
 {
     frmMain& window = f.window();
     window.Load();
-    QWidget* pane = Pane(window);
-    QVERIFY(pane != nullptr);
-    QSignalSpy loaded(pane, SIGNAL(loadFinished(bool)));
+    QVERIFY(Pane(window) != nullptr);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(loaded.count() > 0 || loaded.wait(kWaitMs));
-    QCOMPARE(loaded.constLast().constFirst().toBool(), true);
 }
 
-void AdPane::theProgramsOwnBrandLoadsNoWebViews()
+void AdPane::theProgramsOwnBrandMakesNoPane()
 {
-    // The program links no web engine; it comes only with the plugin (this test links it for its own checks).
-    QVERIFY(!LibraryLoaded("tallivox-webviews"));
     MainWindowFixture f;
     frmMain& window = f.window();
     window.Load();
@@ -124,29 +177,18 @@ void AdPane::theProgramsOwnBrandLoadsNoWebViews()
     QVERIFY(readFile(AppFolder() + QStringLiteral("banner.htm")).contains("href=\"http://\""));
     QCOMPARE(window.findChild<QWidget*>(QStringLiteral("picAd")), nullptr);
     QCOMPARE(window.centralWidget()->size(), QSize(594, 322));
-    QVERIFY(!LibraryLoaded("tallivox-webviews"));
-}
-
-void AdPane::withoutThePluginTheWindowKeepsItsSize()
-{
-    ProgramSetup nowhere = MainWindowFixture::Setup();
-    nowhere.pluginFolders = QStringList{QDir::tempPath() + QStringLiteral("/no-plugin-here")};
-    MainWindowFixture f(nowhere);
-    setUpBrandedWindow(f);
-    f.window().Load();
-    QCOMPARE(f.window().findChild<QWidget*>(QStringLiteral("picAd")), nullptr);
-    QCOMPARE(f.window().centralWidget()->size(), QSize(594, 322));
-    QCOMPARE(readFile(AppFolder() + QStringLiteral("img.gif")), Banner());
 }
 
 void AdPane::windowGrowsToShowTheBannerBelowTheBrandingBox()
 {
     MainWindowFixture f;
     setUpBrandedWindow(f);
-    loadAndWaitForTheBanner(f);
+    loadAndShow(f);
     frmMain& window = f.window();
     QWidget* pane = Pane(window);
-    QCOMPARE(pane->property("url").toUrl(), QUrl::fromLocalFile(AppFolder() + QStringLiteral("banner.htm")));
+    // The files the pane shows, as the banner page has them.
+    QCOMPARE(readFile(AppFolder() + QStringLiteral("img.gif")), Banner());
+    QVERIFY(readFile(AppFolder() + QStringLiteral("banner.htm")).contains("src=\"img.gif\""));
 
     // From top to bottom: the list, the totals strip, the branding box, then the pane, all inside the client area.
     QWidget* client = window.centralWidget();
@@ -172,12 +214,13 @@ void AdPane::windowGrowsToShowTheBannerBelowTheBrandingBox()
         QVERIFY(line->isVisible());
         QVERIFY(client->rect().contains(QRect(line->mapTo(client, QPoint(0, 0)), line->size())));
     }
+    // The image at its own size from the top left corner, on white as the page has it.
+    QCOMPARE(ShownAt(pane, QPoint(0, 0)), kBannerColour);
+    QCOMPARE(ShownAt(pane, QPoint(467, 59)), kBannerColour);
+    QCOMPARE(ShownAt(pane, QPoint(468, 61)), QColor(Qt::white));
+    QVERIFY(!window.wbAd()->isAnimated());
 
-    // As root the engine runs without its sandbox, and the notice line says so, between the branding box and the
-    // pane. A notice that comes later goes there too, and the window grows by it.
-    const QString rootNotice = window.notice()->text();
-    QCOMPARE(rootNotice.contains(QLatin1String("sandbox")), RunningAsRoot());
-    window.setNotice(Notice::WebViews, QString());
+    // A notice that comes later goes between the branding box and the pane, and the window grows by it.
     const QRect paneBefore = picAd->geometry();
     window.setNotice(Notice::Keychain, QStringLiteral("Passwords are kept in the project file: no keychain answered."));
     QVERIFY(window.notice()->geometry().top() > brandBox->geometry().bottom());
@@ -186,85 +229,95 @@ void AdPane::windowGrowsToShowTheBannerBelowTheBrandingBox()
     QCOMPARE(client->height(), picAd->geometry().bottom() + 1 + 8);
     window.setNotice(Notice::Keychain, QString());
     QCOMPARE(picAd->geometry(), paneBefore);
-    window.setNotice(Notice::WebViews, rootNotice);
 
     const QString file = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(QStringLiteral("main-window-banner.png"));
     QVERIFY(window.grab().save(file));
     qInfo("main window with its banner rendered to %s", qPrintable(file));
 }
 
+void AdPane::animatedBannerMovesWhileItShows()
+{
+    MainWindowFixture f;
+    setUpBrandedWindow(f, TwoFrameGif());
+    loadAndShow(f);
+    BannerPane* pane = f.window().wbAd();
+    QVERIFY(pane->isAnimated());
+    QMovie* movie = pane->movie();
+    QVERIFY(movie != nullptr);
+    QCOMPARE(movie->frameCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(movie->state(), QMovie::Running, kWaitMs);
+    QSet<QRgb> shown;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            shown.insert(ShownAt(pane, QPoint(1, 1)).rgb());
+            return shown.contains(QColor(Qt::red).rgb()) && shown.contains(QColor(Qt::green).rgb());
+        }(),
+        kWaitMs);
+
+    // In the tray nobody sees it: it stops, so that its frames wake nothing, and goes on when the window is back.
+    f.window().showMinimized();
+    QTRY_VERIFY_WITH_TIMEOUT(f.window().inTray(), kWaitMs);
+    QCOMPARE(movie->state(), QMovie::NotRunning);
+    f.tray.release();
+    QTRY_VERIFY_WITH_TIMEOUT(f.window().isVisible() && !f.window().inTray(), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(movie->state(), QMovie::Running, kWaitMs);
+}
+
 void AdPane::rotationWhileMinimisedWritesTheFilesAndLeavesTheWindowAlone()
 {
     MainWindowFixture f;
     setUpBrandedWindow(f);
-    loadAndWaitForTheBanner(f);
+    loadAndShow(f);
     frmMain& window = f.window();
-    QWidget* pane = Pane(window);
+    BannerPane* pane = window.wbAd();
     const QSize size = window.size();
 
-    // The pane shows a page of the test's own, so that a load of the banner page would change its address.
+    // The pane shows a picture of the test's own, so that a banner shown anew would change what it shows.
     QTemporaryDir other;
-    const QString marker = other.filePath(QStringLiteral("marker.htm"));
-    writeFile(marker, "<html><body>marker</body></html>");
-    QSignalSpy markerLoaded(pane, SIGNAL(loadFinished(bool)));
-    window.wbAd()->showLocalPage(marker);
-    QVERIFY(markerLoaded.wait(kWaitMs));
-    QCOMPARE(pane->property("url").toUrl(), QUrl::fromLocalFile(marker));
+    const QString marker = other.filePath(QStringLiteral("marker.png"));
+    writeFile(marker, Picture(Qt::blue));
+    pane->showBanner(marker, QStringLiteral("https://marker.example/"));
+    QCOMPARE(ShownAt(pane, QPoint(5, 5)), QColor(Qt::blue));
 
     window.showMinimized();
     QTRY_VERIFY_WITH_TIMEOUT(window.inTray(), kWaitMs);
-    QSignalSpy started(pane, SIGNAL(loadStarted()));
     QVERIFY(QFile::remove(AppFolder() + QStringLiteral("banner.htm")));
     QVERIFY(QFile::remove(AppFolder() + QStringLiteral("img.gif")));
     f.clock.advanceMinutes(1);
     QCOMPARE(readFile(AppFolder() + QStringLiteral("img.gif")), Banner());
     QVERIFY(readFile(AppFolder() + QStringLiteral("banner.htm")).contains("&quot;banner&quot;"));
     QCOMPARE(window.size(), size);
-    // The barrier: a round trip to the page's renderer, asked for after the minute; a load the minute had asked for
-    // would have started before the answer comes.
-    bool answered = false;
-    qobject_cast<QWebEngineView*>(pane)->page()->toHtml([&answered](const QString&) { answered = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(answered, kWaitMs);
-    QCOMPARE(started.count(), 0);
-    QCOMPARE(pane->property("url").toUrl(), QUrl::fromLocalFile(marker));
-    started.clear();
+    QCOMPARE(ShownAt(pane, QPoint(5, 5)), QColor(Qt::blue));
+    QCOMPARE(pane->escapedLink(), QStringLiteral("https://marker.example/"));
 
     // Back on the desktop, the next minute's banner is shown again.
     f.tray.release();
     QTRY_VERIFY_WITH_TIMEOUT(window.isVisible() && !window.inTray(), kWaitMs);
     f.clock.advanceMinutes(1);
-    QVERIFY(started.count() > 0 || started.wait(kWaitMs));
+    QCOMPARE(ShownAt(pane, QPoint(5, 5)), kBannerColour);
+    QCOMPARE(pane->escapedLink(), kEscapedLink);
     QCOMPARE(window.size(), size);
 }
 
-void AdPane::clickOnTheBannerOpensItsLinkInTheUsersBrowser()
+void AdPane::clickOnTheBannerOpensItsEscapedLinkInTheUsersBrowser()
 {
     MainWindowFixture f;
     setUpBrandedWindow(f);
-    loadAndWaitForTheBanner(f);
+    loadAndShow(f);
     QWidget* pane = Pane(f.window());
     OpenedUrls opened;
-    QWidget* surface = pane->focusProxy() != nullptr ? pane->focusProxy() : pane;
-    // The engine may take a moment after loading before it answers input.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(100, 30));
-            return !opened.urls().isEmpty();
-        }(),
-        kWaitMs);
+    // Beside the image, in the pane's white margin, is no link.
+    QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(468, 61));
+    QVERIFY(opened.urls().isEmpty());
+    QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(100, 30));
+    QCOMPARE(opened.urls().size(), 1);
+    QCOMPARE(opened.urls().first().toString(QUrl::FullyEncoded), kEscapedLink);
     QCOMPARE(opened.urls().first(), QUrl(kLink));
-    QCOMPARE(pane->property("url").toUrl(), QUrl::fromLocalFile(AppFolder() + QStringLiteral("banner.htm")));
+    // Another button opens nothing.
+    QTest::mouseClick(pane, Qt::RightButton, {}, QPoint(100, 30));
+    QCOMPARE(opened.urls().size(), 1);
 }
 
-int main(int argc, char* argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    InstallCatchAllMapping();
-    // The engine gets exactly what the program would give it: the mappings, and no sandbox as root.
-    ApplicationArguments arguments(argc, argv, WebEngineArguments(ConnectionSettings::connectTo(), RunningAsRoot()));
-    QApplication application(arguments.argc(), arguments.argv());
-    AdPane test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(AdPane)
 
 #include "tst_ad_pane.moc"

@@ -1,9 +1,8 @@
-#include "ui/dialogs/frmViewAccount.h"
+#include "viewer/frmViewAccount.h"
 
-#include "model/TallivoxProject.h"
 #include "platform/Hosts.h"
-#include "plugins/api/WebViewFactory.h"
 #include "ui/widgets/Twips.h"
+#include "viewer/WebEngineBrowserView.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -23,9 +22,7 @@ bool isSignInAddress(const QUrl& url)
 
 } // namespace
 
-frmViewAccount::frmViewAccount(const TallivoxProject& project, WebViewFactory& webViews, const WebViewTrust& trust,
-                               QWidget* parent)
-    : QDialog(parent), m_project(project)
+frmViewAccount::frmViewAccount(ViewerRequest request, QWidget* parent) : QDialog(parent), m_request(std::move(request))
 {
     setObjectName(QStringLiteral("frmViewAccount"));
     // A fixed single border with only a close box.
@@ -39,11 +36,10 @@ frmViewAccount::frmViewAccount(const TallivoxProject& project, WebViewFactory& w
     setWindowIcon(QIcon(QStringLiteral(":/tallivox/viewer.ico")));
     setWindowTitle(kCaptionPrefix + QStringLiteral("Loading..."));
 
-    m_wbAccount = webViews.createBrowserView(trust, this);
-    m_wbAccount->widget()->setObjectName(QStringLiteral("wbAccount"));
-    m_wbAccount->widget()->setGeometry(TwipsRect(0, 0, 11805, 6135));
-    m_wbAccount->setDocumentCompletedHandler(
-        [this](const QUrl& url, const QString& title) { onDocumentCompleted(url, title); });
+    m_wbAccount = new WebEngineBrowserView(CertificateTrust(m_request.extraCaFile, m_request.ownHosts), this);
+    m_wbAccount->setObjectName(QStringLiteral("wbAccount"));
+    m_wbAccount->setGeometry(TwipsRect(0, 0, 11805, 6135));
+    connect(m_wbAccount, &WebEngineBrowserView::documentCompleted, this, &frmViewAccount::onDocumentCompleted);
 }
 
 QUrl frmViewAccount::signInAddress()
@@ -72,7 +68,8 @@ void frmViewAccount::onDocumentCompleted(const QUrl& url, const QString& title)
 {
     setWindowTitle(kCaptionPrefix + title);
     // One sign-in per opening: a refusal answered at the sign-in address is shown to the user rather than sent
-    // again, which would repeat a wrong password until the service locks the account.
+    // again, which would repeat a wrong password until the service locks the account. The sign-in page may come
+    // as a frame of another page; it is filled in there.
     if (isSignInAddress(url) && !m_signInSent) {
         m_signInSent = true;
         signIn();
@@ -84,10 +81,10 @@ void frmViewAccount::signIn()
 {
     QList<std::pair<QString, QString>> inputs;
     QString form = QStringLiteral("login");
-    if (const std::shared_ptr<CBAccount> account = m_project.Accounts().Items(m_accountIndex)) {
-        inputs.append({QStringLiteral("nick"), account->AccountLogin()});
-        if (account->AccountPasswordKnown()) {
-            inputs.append({QStringLiteral("pass"), account->AccountPassword()});
+    if (m_request.accountFound) {
+        inputs.append({QStringLiteral("nick"), m_request.login});
+        if (m_request.passwordKnown) {
+            inputs.append({QStringLiteral("pass"), m_request.password});
         } else {
             // The keychain did not give the password: the user signs in by hand rather than with an empty one.
             form.clear();

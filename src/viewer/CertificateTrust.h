@@ -1,19 +1,19 @@
 #pragma once
 
-#include "WebViewFactory.h"
-
 #include <QList>
 #include <QSslCertificate>
+#include <QStringList>
 
 // Decides whether a certificate the web engine does not trust may be accepted all the same: only for one of the
-// program's own hosts, and only when the chain verifies, for that host and as a server's, against the extra CA file.
+// program's own hosts (exact names), and only when the chain verifies, for that host and as a server's, against
+// the extra CA file (the `--extra-ca` option; none when empty).
 class CertificateTrust {
 public:
-    explicit CertificateTrust(WebViewTrust trust);
+    CertificateTrust(const QString& extraCaFile, QStringList ownHosts);
 
     bool acceptsUnknownIssuer(const QString& host, const QList<QSslCertificate>& chain) const;
 
 private:
-    WebViewTrust m_trust;
+    QStringList m_ownHosts;
     QList<QSslCertificate> m_authorities;
 };

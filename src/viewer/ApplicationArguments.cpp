@@ -1,4 +1,4 @@
-#include "app/ApplicationArguments.h"
+#include "viewer/ApplicationArguments.h"
 
 ApplicationArguments::ApplicationArguments(int argc, char* argv[], const QStringList& webEngineArguments)
 {

@@ -1,4 +1,4 @@
-#include "CertificateTrust.h"
+#include "viewer/CertificateTrust.h"
 
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
@@ -30,17 +30,16 @@ std::unique_ptr<X509, X509Free> toX509(const QSslCertificate& certificate)
 
 } // namespace
 
-CertificateTrust::CertificateTrust(WebViewTrust trust) : m_trust(std::move(trust))
+CertificateTrust::CertificateTrust(const QString& extraCaFile, QStringList ownHosts) : m_ownHosts(std::move(ownHosts))
 {
-    if (!m_trust.extraCaFile.isEmpty()) {
-        m_authorities =
-            QSslCertificate::fromPath(m_trust.extraCaFile, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
+    if (!extraCaFile.isEmpty()) {
+        m_authorities = QSslCertificate::fromPath(extraCaFile, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
     }
 }
 
 bool CertificateTrust::acceptsUnknownIssuer(const QString& host, const QList<QSslCertificate>& chain) const
 {
-    if (m_authorities.isEmpty() || chain.isEmpty() || !m_trust.ownHosts.contains(host, Qt::CaseInsensitive)) {
+    if (m_authorities.isEmpty() || chain.isEmpty() || !m_ownHosts.contains(host, Qt::CaseInsensitive)) {
         return false;
     }
     std::unique_ptr<X509_STORE, StoreFree> store(X509_STORE_new());

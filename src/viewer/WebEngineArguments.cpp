@@ -1,4 +1,4 @@
-#include "app/WebEngineArguments.h"
+#include "viewer/WebEngineArguments.h"
 
 namespace {
 
@@ -44,14 +44,4 @@ QStringList WebEngineArguments(const QList<ConnectTo>& mappings, bool runningAsR
         arguments << QStringLiteral("--no-sandbox");
     }
     return arguments;
-}
-
-void SetLateWebEngineArguments(const QStringList& arguments)
-{
-    // The engine splits the variable at spaces outside double quotes; a host rule holds spaces.
-    QStringList quoted;
-    for (const QString& argument : arguments) {
-        quoted << QLatin1Char('"') + argument + QLatin1Char('"');
-    }
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", quoted.join(QLatin1Char(' ')).toLocal8Bit());
 }

@@ -3,7 +3,7 @@
 
 #include "ProcessSettings.h"
 
-#include "app/WebEngineArguments.h"
+#include "viewer/WebEngineArguments.h"
 
 #include <QTest>
 
