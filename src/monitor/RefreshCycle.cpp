@@ -5,11 +5,11 @@
 #include "model/CBAccounts.h"
 #include "model/TallivoxProject.h"
 #include "monitor/AccountPageFigures.h"
+#include "monitor/RefusalBox.h"
 #include "monitor/ServiceAddresses.h"
 #include "platform/Browser.h"
 #include "platform/Clock.h"
 #include "platform/LoadFailure.h"
-#include "platform/Prompts.h"
 
 #include <algorithm>
 #include <utility>
@@ -22,7 +22,8 @@ const QString kRefusalText = QStringLiteral("Invalid account nickname and/or pas
 
 RefreshCycle::RefreshCycle(TallivoxProject& project, const RURedizizEdizire& brand, Browser& wbStats, Clock& clock,
                            Prompts& prompts, QObject* parent)
-    : QObject(parent), m_project(project), m_brand(brand), m_wbStats(wbStats), m_clock(clock), m_prompts(prompts)
+    : QObject(parent), m_project(project), m_brand(brand), m_wbStats(wbStats), m_clock(clock),
+      m_refusals(new RefusalBox(prompts, project.Accounts(), this))
 {
     // Directly: the document lives only while the handler runs.
     connect(&m_wbStats, &Browser::DocumentComplete, this, &RefreshCycle::readCompletedDocument, Qt::DirectConnection);
@@ -87,6 +88,7 @@ void RefreshCycle::stop()
 {
     m_stopped = true;
     ++m_step;
+    m_refusals->stop();
     disconnect(&m_wbStats, nullptr, this, nullptr);
     disconnect(&m_clock, nullptr, this, nullptr);
     m_clock.stopTurnTimer();
@@ -279,34 +281,16 @@ void RefreshCycle::readRefusal()
 {
     const quint64 step = m_step;
     if (const std::shared_ptr<CBAccount> account = currentAccount()) {
-        if (m_refusalBoxStep == step) {
-            return;
-        }
-        // The turn has ended: a user slow to close the box must not turn the refusal into "no answer".
-        m_clock.stopTurnTimer();
         AccountStatus refused;
         refused.kind = AccountStatus::Kind::Refused;
         refused.time = m_clock.now();
         setStatus(account, refused);
-        if (cycleMovedOn(step)) {
-            return;
-        }
-        Prompts::Message message;
-        message.icon = Prompts::Icon::Critical;
-        message.buttons = Prompts::Buttons::Ok;
-        message.title = QStringLiteral("Invalid Account Information");
-        message.text = QStringLiteral("There was an error logging in to your ") + account->AccountNick() +
-                       QStringLiteral(" account!  Please verify your account on "
-                                      "the edit account screen in order "
-                                      "to monitor this account.");
-        m_refusalBoxStep = step;
-        m_prompts.showMessage(message);
-        m_refusalBoxStep.reset();
-        if (cycleMovedOn(step)) {
-            return;
-        }
+        // The box holds nothing back: the other accounts are read, and their sales told, while it is open.
+        m_refusals->tell(account);
     }
-    advanceToNextAccount();
+    if (!cycleMovedOn(step)) {
+        advanceToNextAccount();
+    }
 }
 
 void RefreshCycle::readAccountPage(const QString& markup)
@@ -347,6 +331,8 @@ void RefreshCycle::readAccountPage(const QString& markup)
     m_serviceHour = figures.serviceHour && *figures.serviceHour != 0 ? *figures.serviceHour : qint16(1);
 
     if (account) {
+        // The service let the account in: a refusal later on is news again.
+        m_refusals->forget(account);
         AccountStatus read;
         // An account page without any of its figures is a page the reader no longer knows.
         read.kind = figures.payPeriod || figures.today || figures.serviceHour ? AccountStatus::Kind::Read

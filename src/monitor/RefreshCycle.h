@@ -19,6 +19,7 @@ class Clock;
 class HtmlDocument;
 class Prompts;
 class RURedizizEdizire;
+class RefusalBox;
 class TallivoxProject;
 
 // The monitor's refresh cycle and sales page reader, owned by the program. A refresh signs in to every account in
@@ -61,8 +62,7 @@ public:
     // Signs in to the account at AccountPosition, or ends the cycle past the last one.
     void ReadNextAccount();
 
-    // For good, at the close: no page event, minute tick or refusal box reaches the cycle after this, and a handler
-    // that resumes after a box advances nothing.
+    // For good, at the close: no page event or minute tick reaches the cycle after this, and no refusal box opens.
     void stop();
     bool stopped() const { return m_stopped; }
 
@@ -115,7 +115,7 @@ private:
     const RURedizizEdizire& m_brand;
     Browser& m_wbStats;
     Clock& m_clock;
-    Prompts& m_prompts;
+    RefusalBox* m_refusals = nullptr;
 
     int m_accountPosition = 0;
     double m_totalDaySales = 0;
@@ -143,10 +143,8 @@ private:
     std::size_t m_statusSweepAt = 64;
     bool m_stopped = false;
 
-    // Counts every move of the cycle (a new account, a new refresh). A message box runs a nested event loop in which a
-    // tick may start a new refresh; the handler that resumes after the box compares its step with this one and advances
-    // nothing that is no longer its own.
+    // Counts every move of the cycle (a new account, a new refresh). Sending a mail or a handler of the cycle's signals
+    // may run events in which a tick starts a new refresh; the handler that resumes compares its step with this one
+    // and advances nothing that is no longer its own.
     quint64 m_step = 0;
-    // The step whose refusal box is open: a second document of the same refused page shows no second box.
-    std::optional<quint64> m_refusalBoxStep;
 };

@@ -357,27 +357,24 @@ void RefreshCycleTest::turnBoundEndsWithTheCycle()
 void RefreshCycleTest::refusalBoxLeftOpenPastTheBoundStaysARefusal()
 {
     // A user who reads the box for ten minutes before closing it.
-    struct SlowReader final : Prompts {
-        ManualClock* clock = nullptr;
-        Answer showMessage(const Message&) override
-        {
-            clock->advanceSeconds(600);
-            return Answer::Ok;
-        }
-        QString askText(const Input&) override { return {}; }
-    } boxes;
-    MonitorFixture m(nullptr, &boxes);
-    boxes.clock = &m.clock;
+    MonitorFixture m;
+    m.prompts.holdOpenMessages(true);
     const auto refused = AddAccount(m.project, QStringLiteral("refused"));
     const auto next = AddAccount(m.project, QStringLiteral("next"));
     m.cycle.StartRefresh();
     FixtureDocument refusal = FixtureDocument::refusalPage();
     m.wbStats.complete(refusal);
-
-    QCOMPARE(m.cycle.status(refused).kind, AccountStatus::Kind::Refused);
     QCOMPARE(m.cycle.AccountPosition(), 2);
     QCOMPARE(m.wbStats.navigations().size(), 2);
-    QCOMPARE(m.cycle.status(next).kind, AccountStatus::Kind::NotRead);
+    FixtureDocument page =
+        FixtureDocument::accountPage(QStringLiteral("$1.00"), QStringLiteral("$1.00"), QStringLiteral("9:00"));
+    m.wbStats.complete(page);
+    m.clock.advanceSeconds(600);
+    QVERIFY(m.prompts.closeOpenMessage());
+
+    QCOMPARE(m.cycle.status(refused).kind, AccountStatus::Kind::Refused);
+    QCOMPARE(m.cycle.status(next).kind, AccountStatus::Kind::Read);
+    QVERIFY(!m.cycle.refreshing());
 }
 
 void RefreshCycleTest::everyEndedTurnIsAnnouncedWithItsAccountAndReading()
