@@ -7,6 +7,7 @@
 #include "maker/UpdateCheck.h"
 #include "monitor/RefreshCycle.h"
 #include "monitor/SaleAlerts.h"
+#include "platform/Clock.h"
 #include "platform/Hosts.h"
 #include "platform/system/SystemClock.h"
 #include "platform/system/TerminationSignals.h"
@@ -111,6 +112,8 @@ void Program::wire()
     QObject::connect(&cycle, &RefreshCycle::accountStatusChanged, &window, &frmMain::showStatus);
     QObject::connect(&cycle, &RefreshCycle::keychainWaitChanged, &window, &frmMain::showKeychainWait);
     QObject::connect(window.menus().mnuRefresh, &QAction::triggered, &cycle, &RefreshCycle::StartRefresh);
+    // Whether or not a refresh reads the accounts.
+    QObject::connect(&m_clock, &Clock::minuteElapsed, &window, &frmMain::showServiceDay);
 
     // Each account page read goes into the history, with the figures the cycle has just stored in the account. A
     // history that cannot be kept says so in the notice line; the monitoring goes on without it.

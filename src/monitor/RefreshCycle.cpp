@@ -338,6 +338,10 @@ void RefreshCycle::readAccountPage(const QString& markup)
         read.kind = figures.payPeriod || figures.today || figures.serviceHour ? AccountStatus::Kind::Read
                                                                               : AccountStatus::Kind::NotRecognised;
         read.time = m_clock.now();
+        if (read.current()) {
+            // The day and the pay period the stored figures belong to, kept with them.
+            account->setLastReadTime(read.time);
+        }
         read.payPeriod = figures.payPeriod;
         read.today = figures.today;
         read.serviceHour = figures.serviceHour;

@@ -414,6 +414,10 @@ void RefreshCycleTest::everyEndedTurnIsAnnouncedWithItsAccountAndReading()
     QCOMPARE(reading.today, std::optional<double>(80.0));
     QCOMPARE(reading.serviceHour, std::optional<qint16>(14));
     QCOMPARE(reading.describe(), QStringLiteral("Read at 09:01 (service hour 14)"));
+    // The stored figures carry the moment of their reading; those of the others keep theirs.
+    QCOMPARE(read->LastReadTime(), reading.time);
+    QVERIFY(!refused->LastReadTime().isValid());
+    QVERIFY(!blank->LastReadTime().isValid());
     QCOMPARE(announced[2].first, blank);
     QCOMPARE(announced[2].second.kind, AccountStatus::Kind::NotRecognised);
     QVERIFY(!announced[2].second.payPeriod.has_value());

@@ -346,7 +346,10 @@ void MainWindowSetup::setUpFillsTheListAndStartsARefresh()
     QCOMPARE(window.lstSales()->CellText(1, 4), QStringLiteral("$500.00"));
     QCOMPARE(window.lstSales()->CellText(1, 3), QStringLiteral("Refresh Required..."));
     QCOMPARE(window.totals()->lblAccounts()->text(), QStringLiteral("All 2 Accounts"));
-    QCOMPARE(window.totals()->lblTotalSales()->text(), QStringLiteral("$0.00"));
+    // The totals add up the rows: the stored figures, until the accounts are read.
+    QCOMPARE(window.totals()->lblTotalSales()->text(), QStringLiteral("$62.50"));
+    QCOMPARE(window.totals()->lblTotalHourly()->text(), QStringLiteral("Refresh Required..."));
+    QCOMPARE(window.totals()->lblTotalPeriod()->text(), QStringLiteral("$750.00"));
     QCOMPARE(window.windowTitle(), QStringLiteral("(Refreshing...)  ") + WindowTitle(f.brand));
     QCOMPARE(f.wbStats.navigations().size(), 1);
 
@@ -355,9 +358,9 @@ void MainWindowSetup::setUpFillsTheListAndStartsARefresh()
     QCOMPARE(window.lstSales()->CellText(0, 2), QStringLiteral("$40.00"));
     QCOMPARE(window.lstSales()->CellText(0, 3), QStringLiteral("$10.00"));
     QCOMPARE(window.lstSales()->CellText(1, 3), QStringLiteral("$12.50"));
-    QCOMPARE(window.totals()->lblTotalSales()->text(), QStringLiteral("$40.00"));
-    QCOMPARE(window.totals()->lblTotalHourly()->text(), QStringLiteral("$10.00"));
-    QCOMPARE(window.totals()->lblTotalPeriod()->text(), QStringLiteral("$300.00"));
+    QCOMPARE(window.totals()->lblTotalSales()->text(), QStringLiteral("$90.00"));
+    QCOMPARE(window.totals()->lblTotalHourly()->text(), QStringLiteral("$22.50"));
+    QCOMPARE(window.totals()->lblTotalPeriod()->text(), QStringLiteral("$800.00"));
 }
 
 void MainWindowSetup::withoutAccountsTheFirstRefreshEndsAtOnce()
