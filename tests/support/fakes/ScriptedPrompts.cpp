@@ -3,12 +3,18 @@
 Prompts::Answer ScriptedPrompts::showMessage(const Message& message)
 {
     m_messages << message;
+    if (m_whenAsked) {
+        m_whenAsked(message);
+    }
     return m_messageAnswers.isEmpty() ? message.defaultButton : m_messageAnswers.dequeue();
 }
 
 void ScriptedPrompts::openMessage(const Message& message, QObject* context, std::function<void(Answer)> closed)
 {
     m_messages << message;
+    if (m_whenAsked) {
+        m_whenAsked(message);
+    }
     m_open.enqueue({message, context, std::move(closed)});
     if (!m_holdOpen) {
         closeOpenMessage(m_messageAnswers.isEmpty() ? message.defaultButton : m_messageAnswers.dequeue());

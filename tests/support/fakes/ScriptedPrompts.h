@@ -20,6 +20,9 @@ public:
     const QList<Message>& messages() const { return m_messages; }
     const QList<Input>& inputs() const { return m_inputs; }
 
+    // Runs as each message box is asked for, before it is answered: the test sees the program as the box finds it.
+    void whenAsked(std::function<void(const Message&)> look) { m_whenAsked = std::move(look); }
+
     void holdOpenMessages(bool bNew) { m_holdOpen = bNew; }
     // The boxes that do not wait and are still open, oldest first.
     QList<Message> openMessages() const;
@@ -42,5 +45,6 @@ private:
     QList<Message> m_messages;
     QList<Input> m_inputs;
     bool m_holdOpen = false;
+    std::function<void(const Message&)> m_whenAsked;
     QQueue<OpenMessage> m_open;
 };
