@@ -8,6 +8,7 @@
 #include "model/TextEncoding.h"
 #include "platform/Prompts.h"
 #include "ui/widgets/ProgramFont.h"
+#include "ui/widgets/ShowWhole.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -46,14 +47,6 @@ QLineEdit* AddTextBox(QWidget* parent, const char* name, int maxLength)
     box->setObjectName(QLatin1String(name));
     box->setMaxLength(maxLength);
     return box;
-}
-
-// The limits hold what the user types. A stored text may be longer (an older or hand-written file): it is shown
-// whole rather than cut, so that saving never shortens it unseen.
-void ShowWhole(QLineEdit* box, const QString& text)
-{
-    box->setMaxLength(std::max(box->maxLength(), int(text.size())));
-    box->setText(text);
 }
 
 bool FileCanHold(const QString& text)
