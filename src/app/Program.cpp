@@ -86,7 +86,8 @@ Program::Program(ProgramSetup setup, ProgramSeams seams)
     m_window =
         std::make_unique<frmMain>(frmMain::Parts{m_project, m_brand, m_prompts, m_wbStats, m_clock, m_outbox, *m_cycle,
                                                  *m_update, *m_desktop, m_plugins, m_history, m_autostart.get()});
-    m_popup = std::make_unique<SalePopup>(m_project, m_brand, *m_cycle, *m_desktop, *m_window);
+    m_popup = std::make_unique<SalePopup>(
+        m_project, m_brand, [this] { return m_window->dayTotal(); }, *m_desktop, *m_window);
     wire();
 }
 

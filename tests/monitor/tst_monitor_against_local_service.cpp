@@ -203,8 +203,8 @@ void MonitorAgainstLocalService::wrongPasswordOnTheFirstAccountHoldsNothingBack(
     const auto alphaAccount = AddAccount(m.project, QStringLiteral("alpha"), 100, 10);
     const auto betaAccount = AddAccount(m.project, QStringLiteral("beta"), 100, 20);
     const auto gammaAccount = AddAccount(m.project, QStringLiteral("gamma"), 100, 30);
-    QSignalSpy signedIn(m_service.get(), &MarketplaceService::signedIn);
-    QSignalSpy refused(m_service.get(), &MarketplaceService::signInRefused);
+    QSignalSpy signedIn(m_service, &MarketplaceService::signedIn);
+    QSignalSpy refused(m_service, &MarketplaceService::signInRefused);
     QSignalSpy sales(&m.cycle, &RefreshCycle::newSaleSeen);
 
     for (int refresh = 1; refresh <= 5; ++refresh) {

@@ -96,6 +96,9 @@ public:
     // The history window, once it has been opened.
     frmHistory* historyWindow() const { return m_frmHistory; }
 
+    // The day's total as the totals strip shows it.
+    double dayTotal() const { return m_display->DayTotal(); }
+
     const MainMenus& menus() const { return m_menus; }
     SalesList* lstSales() const { return m_lstSales; }
     TotalsStrip* totals() const { return m_totals; }
