@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -121,6 +122,8 @@ private slots:
     void duplicateNicknameOnAdding_data();
     void duplicateNicknameOnAdding();
     void editingChangesOnlyTheEditedValues();
+    void savingAnAccountThatIsNotThereStoresNothing_data();
+    void savingAnAccountThatIsNotThereStoresNothing();
     void tabWalksTheFieldsThenSaveAndCancel();
     void altSSaves();
     void enterDoesNotSave_data();
@@ -547,6 +550,67 @@ void AccountEditorTest::editingChangesOnlyTheEditedValues()
     QCOMPARE(edited->LastPeriodSales(), 99.75);
     QCOMPARE(edited->DataDate(), QStringLiteral("carried"));
     QCOMPARE(e.project.Accounts().Items(3)->AccountNick(), QStringLiteral("Third"));
+}
+
+void AccountEditorTest::savingAnAccountThatIsNotThereStoresNothing_data()
+{
+    QTest::addColumn<int>("editID");
+    // The position taken out of the accounts once the dialog shows; 0 for none.
+    QTest::addColumn<int>("removed");
+    // The account the save changed, by its former nickname; empty when none.
+    QTest::addColumn<QString>("changed");
+    QTest::newRow("past the last account") << 4 << 0 << "";
+    QTest::newRow("the account removed while open") << 2 << 2 << "";
+    QTest::newRow("an earlier account removed while open") << 2 << 1 << "Second";
+    QTest::newRow("a later account removed while open") << 2 << 3 << "Second";
+}
+
+void AccountEditorTest::savingAnAccountThatIsNotThereStoresNothing()
+{
+    QFETCH(int, editID);
+    QFETCH(int, removed);
+    QFETCH(QString, changed);
+    Editor e(editID, [](TallivoxProject& project) {
+        WithAccounts(project, {QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("Third")});
+    });
+    QVERIFY(e.active());
+    if (removed == 0) {
+        // Nothing to show, and no pretence of a new account.
+        QCOMPARE(e.nick()->text(), QString());
+        QCOMPARE(e.split()->currentIndex(), -1);
+        QVERIFY(!e.dialog->windowTitle().contains(QStringLiteral("New Account")));
+    }
+    std::vector<std::shared_ptr<CBAccount>> before;
+    for (int position = 1; position <= 3; ++position) {
+        before.push_back(e.project.Accounts().Items(position));
+    }
+    if (removed != 0) {
+        e.project.Accounts().Remove(removed);
+    }
+    QSignalSpy changes(e.dialog.get(), &frmAccount::accountsChanged);
+    e.fill(QStringLiteral("Typed"), QStringLiteral("typed-login"), QStringLiteral("typed-pw"), QStringLiteral("50"));
+    e.save()->click();
+
+    QStringList nicks;
+    for (const auto& account : before) {
+        nicks << account->AccountNick();
+    }
+    if (changed.isEmpty()) {
+        QCOMPARE(e.prompts.messages().size(), 1);
+        const Prompts::Message& box = e.prompts.messages().first();
+        QCOMPARE(box.title, QStringLiteral("Account Not Found!"));
+        QCOMPARE(box.icon, Prompts::Icon::Exclamation);
+        QVERIFY(e.dialog->isVisible());
+        QCOMPARE(changes.size(), 0);
+        QCOMPARE(nicks, (QStringList{"First", "Second", "Third"}));
+        QCOMPARE(e.project.Accounts().Count(), removed == 0 ? 3 : 2);
+    } else {
+        // Saved into the account the dialog showed, wherever it stands now.
+        QVERIFY(e.prompts.messages().isEmpty());
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(nicks, (QStringList{"First", "Typed", "Third"}));
+        QCOMPARE(before[1]->AccountLogin(), QStringLiteral("typed-login"));
+    }
 }
 
 void AccountEditorTest::tabWalksTheFieldsThenSaveAndCancel()
