@@ -80,7 +80,9 @@ Program::Program(ProgramSetup setup, ProgramSeams seams)
     m_alerts =
         std::make_unique<SaleAlerts>(m_project, seams.sound != nullptr ? *seams.sound : m_plugins.sound(), m_outbox);
     if (m_setup.autostartFolder) {
-        m_autostart = std::make_unique<XdgAutostart>(*m_setup.autostartFolder);
+        auto autostart = std::make_unique<XdgAutostart>(*m_setup.autostartFolder);
+        autostart->setArguments(m_setup.startArguments);
+        m_autostart = std::move(autostart);
     }
     m_desktop = std::make_unique<DesktopIntegration>(m_brand, seams.tray);
     m_window =

@@ -5,11 +5,16 @@
 #include "base/AppFolder.h"
 #include "platform/mail/MailSender.h"
 
+#include <QDir>
+
 ProgramSetup ProgramSetup::forCommandLine(const CommandLine& commandLine)
 {
     ProgramSetup setup;
     setup.dataFolder = AppFolder();
     setup.readyFile = commandLine.readyFile;
+    if (!commandLine.dataDir.isEmpty()) {
+        setup.startArguments = {QStringLiteral("--data-dir"), QDir(commandLine.dataDir).absolutePath()};
+    }
     if (commandLine.demo) {
         DemoMode::fillIn(setup, commandLine.dataDir);
     }
