@@ -27,6 +27,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -146,10 +148,18 @@ void Program::wire()
     QObject::connect(m_desktop.get(), &DesktopIntegration::pictureChanged, &window, &QWidget::setWindowIcon);
     QObject::connect(m_desktop.get(), &DesktopIntegration::restoreRequested, &window, &frmMain::restoreFromTray);
 
-    // The startup's update check waits for the first refresh to end (at once without accounts): the accounts'
-    // figures are what the user starts the program for, and the check's connection would take from their reading.
-    QObject::connect(&cycle, &RefreshCycle::refreshEnded, m_update.get(), &UpdateCheck::CheckAtStartup,
-                     Qt::SingleShotConnection);
+    // The startup's update check leaves first, right behind the first account's sign-in request: that request
+    // (the figures are what the user starts the program for) is out before the check's connection starts, and the
+    // check no longer waits for a refresh that an account without an answer can hold for minutes. Without an
+    // account to sign in to, the check leaves when the first refresh ends, at once.
+    const auto startupCheck = std::make_shared<bool>(false);
+    const auto checkOnce = [this, startupCheck] {
+        if (!std::exchange(*startupCheck, true)) {
+            m_update->CheckAtStartup();
+        }
+    };
+    QObject::connect(&cycle, &RefreshCycle::signInStarted, m_update.get(), checkOnce);
+    QObject::connect(&cycle, &RefreshCycle::refreshEnded, m_update.get(), checkOnce);
     QObject::connect(window.menus().mnuUpdate, &QAction::triggered, m_update.get(), &UpdateCheck::CheckNow);
     QObject::connect(m_update.get(), &UpdateCheck::updateAccepted, &window, &frmMain::onUpdateAccepted);
 

@@ -152,6 +152,7 @@ void RefreshCycle::ReadNextAccount()
     m_wbStats.clearCookies();
     m_wbStats.Navigate(ServiceSignInAddress());
     m_clock.startTurnTimer(TurnBound);
+    emit signInStarted(m_accountPosition);
 }
 
 int RefreshCycle::nextPosition()

@@ -76,6 +76,8 @@ signals:
     void saleSoundDue();
     // An account's pay-period sales grew by `growth` (the whole account's figure, before the user's share).
     void newSaleSeen(const std::shared_ptr<CBAccount>& account, double growth);
+    // The hidden browser has been sent to the sign-in page for the account at `accountPosition`.
+    void signInStarted(int accountPosition);
     // The refresh read every account it could; the title is back to normal.
     void refreshEnded();
     // An account with a new sale has addresses to tell; `todayText` is today's sales as the page wrote them.
