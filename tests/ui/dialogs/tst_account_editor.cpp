@@ -6,6 +6,7 @@
 #include "ui/dialogs/frmAccount.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -105,6 +106,9 @@ private slots:
     void init() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
 
     void newAccountOpensWithDefaults();
+    void fieldsCarryTheirLabels_data();
+    void fieldsCarryTheirLabels();
+    void passwordShowsAStarForEachCharacter();
     void storedAccountOpensWithItsValues_data();
     void storedAccountOpensWithItsValues();
     void storedTextsLongerThanTheLimitsAreShownWhole();
@@ -164,6 +168,88 @@ void AccountEditorTest::newAccountOpensWithDefaults()
     QVERIFY(!(e.dialog->windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(e.dialog->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(e.dialog->isModal());
+}
+
+void AccountEditorTest::fieldsCarryTheirLabels_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("field");
+    // Where the label sits against its field: "left" on the field's line, "right" after it, "below" the other label.
+    QTest::addColumn<QString>("place");
+    QTest::newRow("nickname") << "Account Nickname:"
+                              << "txtAccountNick"
+                              << "left";
+    QTest::newRow("login") << "ClickBank Login:"
+                           << "txtLogin"
+                           << "left";
+    QTest::newRow("password") << "ClickBank Password:"
+                              << "txtPW"
+                              << "left";
+    QTest::newRow("profit") << "My Profit % :"
+                            << "cmbProfitPercent"
+                            << "left";
+    QTest::newRow("percent sign") << "%"
+                                  << "txtPercent"
+                                  << "right";
+    QTest::newRow("e-mails") << "Notification Emails:"
+                             << "txtEmails"
+                             << "left";
+    QTest::newRow("e-mails' hint") << "(separate with ,)"
+                                   << "txtEmails"
+                                   << "below";
+}
+
+void AccountEditorTest::fieldsCarryTheirLabels()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, field);
+    QFETCH(QString, place);
+    Editor e;
+    QVERIFY(e.active());
+    QList<QLabel*> found;
+    for (QLabel* candidate : e.dialog->findChildren<QLabel*>()) {
+        if (candidate->text() == label && candidate->isVisible()) {
+            found << candidate;
+        }
+    }
+    QCOMPARE(found.size(), 1);
+    const auto* target = e.dialog->findChild<QWidget*>(field);
+    QVERIFY(target);
+    const QRect labelPlace(found.first()->mapTo(e.dialog.get(), QPoint(0, 0)), found.first()->size());
+    const QRect fieldPlace(target->mapTo(e.dialog.get(), QPoint(0, 0)), target->size());
+    QVERIFY2(found.first()->sizeHint().width() <= found.first()->width(), qPrintable(label));
+    if (place == QLatin1String("left")) {
+        QVERIFY(labelPlace.right() < fieldPlace.left());
+        // On the field's line.
+        QVERIFY(labelPlace.top() <= fieldPlace.bottom() && fieldPlace.top() <= labelPlace.bottom());
+    } else if (place == QLatin1String("right")) {
+        QVERIFY(labelPlace.left() > fieldPlace.right());
+        QVERIFY(labelPlace.top() <= fieldPlace.bottom() && fieldPlace.top() <= labelPlace.bottom());
+    } else {
+        QLabel* above = nullptr;
+        for (QLabel* candidate : e.dialog->findChildren<QLabel*>()) {
+            if (candidate->text() == QLatin1String("Notification Emails:")) {
+                above = candidate;
+            }
+        }
+        QVERIFY(above);
+        QVERIFY(labelPlace.top() >= above->mapTo(e.dialog.get(), QPoint(0, above->height())).y());
+        QVERIFY(labelPlace.right() < fieldPlace.left());
+        QVERIFY(labelPlace.top() <= fieldPlace.bottom());
+    }
+}
+
+void AccountEditorTest::passwordShowsAStarForEachCharacter()
+{
+    Editor e(1, [](TallivoxProject& project) { WithAccounts(project, {QStringLiteral("Shop")}); });
+    QVERIFY(e.active());
+    QCOMPARE(e.password()->text(), QStringLiteral("pw-Shop"));
+    QCOMPARE(e.password()->displayText(), QStringLiteral("*******"));
+    e.password()->setFocus();
+    e.password()->selectAll();
+    QTest::keyClicks(e.password(), QStringLiteral("s3cret"));
+    QCOMPARE(e.password()->text(), QStringLiteral("s3cret"));
+    QCOMPARE(e.password()->displayText(), QStringLiteral("******"));
 }
 
 void AccountEditorTest::storedAccountOpensWithItsValues_data()
