@@ -41,6 +41,7 @@ private:
 class SilentPrompts final : public Prompts {
 public:
     Answer showMessage(const Message&) override { return Answer::Ok; }
+    void openMessage(const Message&, QObject*, std::function<void(Answer)> closed) override { closed(Answer::Ok); }
     QString askText(const Input&) override { return {}; }
 };
 

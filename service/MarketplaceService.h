@@ -103,6 +103,8 @@ public:
     void setUpdateAnswer(const QString& text, int status = 200);
     // The maker's feedback server's answer page ("Data Sent!" with 200 until told otherwise).
     void setFeedbackAnswer(const QString& text, int status = 200);
+    // The feedback server's answer as a whole page, markup as given.
+    void setFeedbackAnswerPage(const QByteArray& page);
     // Every feedback request received so far, in order.
     const QList<Feedback>& receivedFeedback() const { return m_feedback; }
 
@@ -142,6 +144,8 @@ private:
     struct MakerAnswer {
         int status = 200;
         QString text;
+        // When set, the whole page, instead of one made around the text.
+        QByteArray page;
     };
 
     void handle(const QHttpServerRequest& request, QHttpServerResponder& responder, bool secure);
@@ -190,7 +194,7 @@ private:
         bool postsOnly = false;
     };
     QHash<QString, Redirect> m_redirects; // "scheme://host/path" -> where to
-    MakerAnswer m_updateAnswer{200, QStringLiteral("current")};
-    MakerAnswer m_feedbackAnswer{200, QStringLiteral("Data Sent!")};
+    MakerAnswer m_updateAnswer{200, QStringLiteral("current"), QByteArray()};
+    MakerAnswer m_feedbackAnswer{200, QStringLiteral("Data Sent!"), QByteArray()};
     QList<Feedback> m_feedback;
 };

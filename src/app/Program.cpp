@@ -9,6 +9,7 @@
 #include "monitor/ReadingPacer.h"
 #include "monitor/RefreshCycle.h"
 #include "monitor/SaleAlerts.h"
+#include "platform/Clock.h"
 #include "platform/Hosts.h"
 #include "platform/system/SystemClock.h"
 #include "platform/system/TerminationSignals.h"
@@ -28,6 +29,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -87,13 +90,16 @@ Program::Program(ProgramSetup setup, ProgramSeams seams)
     m_alerts =
         std::make_unique<SaleAlerts>(m_project, seams.sound != nullptr ? *seams.sound : m_plugins.sound(), m_outbox);
     if (m_setup.autostartFolder) {
-        m_autostart = std::make_unique<XdgAutostart>(*m_setup.autostartFolder);
+        auto autostart = std::make_unique<XdgAutostart>(*m_setup.autostartFolder);
+        autostart->setArguments(m_setup.startArguments);
+        m_autostart = std::move(autostart);
     }
     m_desktop = std::make_unique<DesktopIntegration>(m_brand, seams.tray);
     m_window = std::make_unique<frmMain>(frmMain::Parts{m_project, m_brand, m_prompts, m_wbStats, m_clock, m_outbox,
                                                         *m_cycle, *m_update, *m_desktop, m_plugins, m_history, m_viewer,
                                                         m_autostart.get()});
-    m_popup = std::make_unique<SalePopup>(m_project, m_brand, *m_cycle, *m_desktop, *m_window);
+    m_popup = std::make_unique<SalePopup>(
+        m_project, m_brand, [this] { return m_window->dayTotal(); }, *m_desktop, *m_window);
     wire();
 }
 
@@ -121,6 +127,8 @@ void Program::wire()
     QObject::connect(window.menus().mnuRefresh, &QAction::triggered, &cycle, &RefreshCycle::StartRefresh);
     // A removed account's session goes with it, and an edited login or password ends the one it opened.
     QObject::connect(&window, &frmMain::accountsChanged, &cycle, &RefreshCycle::forgetEndedSessions);
+    // Whether or not a refresh reads the accounts.
+    QObject::connect(&m_clock, &Clock::minuteElapsed, &window, &frmMain::showServiceDay);
 
     // Each account page read goes into the history, with the figures the cycle has just stored in the account. A
     // history that cannot be kept says so in the notice line; the monitoring goes on without it.
@@ -150,10 +158,18 @@ void Program::wire()
     QObject::connect(m_desktop.get(), &DesktopIntegration::pictureChanged, &window, &QWidget::setWindowIcon);
     QObject::connect(m_desktop.get(), &DesktopIntegration::restoreRequested, &window, &frmMain::restoreFromTray);
 
-    // The startup's update check waits for the first refresh to end (at once without accounts): the accounts'
-    // figures are what the user starts the program for, and the check's connection would take from their reading.
-    QObject::connect(&cycle, &RefreshCycle::refreshEnded, m_update.get(), &UpdateCheck::CheckAtStartup,
-                     Qt::SingleShotConnection);
+    // The startup's update check leaves first, right behind the first account's sign-in request: that request
+    // (the figures are what the user starts the program for) is out before the check's connection starts, and the
+    // check no longer waits for a refresh that an account without an answer can hold for minutes. Without an
+    // account to sign in to, the check leaves when the first refresh ends, at once.
+    const auto startupCheck = std::make_shared<bool>(false);
+    const auto checkOnce = [this, startupCheck] {
+        if (!std::exchange(*startupCheck, true)) {
+            m_update->CheckAtStartup();
+        }
+    };
+    QObject::connect(&cycle, &RefreshCycle::signInStarted, m_update.get(), checkOnce);
+    QObject::connect(&cycle, &RefreshCycle::refreshEnded, m_update.get(), checkOnce);
     QObject::connect(window.menus().mnuUpdate, &QAction::triggered, m_update.get(), &UpdateCheck::CheckNow);
     QObject::connect(m_update.get(), &UpdateCheck::updateAccepted, &window, &frmMain::onUpdateAccepted);
 

@@ -5,6 +5,8 @@
 #include "base/AppFolder.h"
 #include "platform/mail/MailSender.h"
 
+#include <QDir>
+
 ProgramSetup ProgramSetup::forCommandLine(const CommandLine& commandLine)
 {
     ProgramSetup setup;
@@ -12,6 +14,9 @@ ProgramSetup ProgramSetup::forCommandLine(const CommandLine& commandLine)
     setup.readyFile = commandLine.readyFile;
     if (commandLine.noPauses) {
         setup.pacing = ReadingPacer::Settings::withoutPauses();
+    }
+    if (!commandLine.dataDir.isEmpty()) {
+        setup.startArguments = {QStringLiteral("--data-dir"), QDir(commandLine.dataDir).absolutePath()};
     }
     if (commandLine.demo) {
         DemoMode::fillIn(setup, commandLine.dataDir);

@@ -36,6 +36,9 @@ struct ProgramSetup {
     // Where "Start With The Desktop" keeps its entry: the desktop's own folder when empty; without a value the
     // entry stays unticked and does nothing.
     std::optional<QString> autostartFolder = QString();
+    // What the entry started with the desktop passes the program: the data folder the command line chose, so that
+    // a copy kept in a folder of its own starts on that folder.
+    QStringList startArguments;
     // Where the notification e-mails go; the network when null.
     std::shared_ptr<MailTransport> mailTransport;
     // Follows the brand's program name wherever it shows.

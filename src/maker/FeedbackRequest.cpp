@@ -37,9 +37,9 @@ QString Address(const QString& email, const QString& comment)
            QStringLiteral("&comment=") + queryValue(QString(comment).replace(QStringLiteral("\r\n"), "**"));
 }
 
-bool Delivered(const QString& answer)
+bool Delivered(const QString& content)
 {
-    return answer.contains(QLatin1String("Data Sent!"), Qt::CaseInsensitive);
+    return content.contains(QLatin1String("Data Sent!"), Qt::CaseInsensitive);
 }
 
 } // namespace FeedbackRequest

@@ -13,7 +13,8 @@ QString CommentText(const QString& feedback);
 // arrives as typed, each CR LF sent as "**", as the feedback server expects.
 QString Address(const QString& email, const QString& comment);
 
-// Whether the answer's text tells that the message arrived.
-bool Delivered(const QString& answer);
+// Whether the answer tells that the message arrived. `content` is the whole answer as it came, head and markup
+// included: the server may put its mark anywhere in it.
+bool Delivered(const QString& content);
 
 } // namespace FeedbackRequest

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 // One monitored vendor account. A plain holder: the dialogs validate what they write into it.
@@ -33,6 +34,11 @@ public:
     double LastPeriodSales() const { return m_lastPeriodSales; }
     void setLastPeriodSales(double dNew) { m_lastPeriodSales = dNew; }
 
+    // When the figures above were last read from the account page; null when not known (never read, or read by a
+    // program that did not keep it). It tells the service day and pay period the figures belong to.
+    QDateTime LastReadTime() const { return m_lastReadTime; }
+    void setLastReadTime(const QDateTime& dNew) { m_lastReadTime = dNew; }
+
     // Not one of the account's own values: where its password is kept between runs. The key names the account's
     // entry in the system keychain, given once and kept in the project file. A password that could not be read
     // from there is not known, and an unknown password is never written back over the stored one.
@@ -50,6 +56,7 @@ private:
     QString m_dataDate;
     double m_lastDaySales = 0.0;
     double m_lastPeriodSales = 0.0;
+    QDateTime m_lastReadTime;
     QString m_credentialKey;
     bool m_accountPasswordKnown = true;
 };

@@ -39,6 +39,8 @@ const QString kNotifyEmails = QStringLiteral("NotifyEmails");
 // Not among the older file's values: older programs skip them, and a file without them loads as before.
 const QString kCredentialKey = QStringLiteral("CredentialKey");
 const QString kSMTPCredentialKey = QStringLiteral("SMTPCredentialKey");
+// A moment, not a regional text: in UTC, as ISO 8601 writes it, so that it names the same instant in every zone.
+const QString kLastReadTime = QStringLiteral("LastReadTime");
 
 // The file's texts as the regional settings write them; nothing when a text is not of its kind.
 template <typename T> std::optional<T> fromText(const QString& text);
@@ -213,6 +215,9 @@ void ProjectFileMapping::writeAccount(XmlNode& node, const CBAccount& account, i
     node.SetValue(kLastDaySales, DoubleToText(account.LastDaySales()));
     node.SetValue(kLastPeriodSales, DoubleToText(account.LastPeriodSales()));
     node.SetValue(kNotifyEmails, account.NotifyEmails());
+    if (account.LastReadTime().isValid()) {
+        node.SetValue(kLastReadTime, account.LastReadTime().toUTC().toString(Qt::ISODate));
+    }
 }
 
 void ProjectFileMapping::writeAccountCredentials(XmlNode& node, const CBAccount& account, int position,
@@ -375,6 +380,11 @@ std::shared_ptr<CBAccount> ProjectFileMapping::readAccount(const XmlNode* node)
     }
     if (const std::optional<QString> value = readValue<QString>(*node, kNotifyEmails)) {
         account->setNotifyEmails(*value);
+    }
+    if (const std::optional<QString> value = readValue<QString>(*node, kLastReadTime)) {
+        // A text that is no such moment leaves the time unknown.
+        const QDateTime time = QDateTime::fromString(*value, Qt::ISODate);
+        account->setLastReadTime(time.isValid() && time.timeSpec() == Qt::UTC ? time : QDateTime());
     }
     return account;
 }

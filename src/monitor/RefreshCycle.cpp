@@ -6,11 +6,11 @@
 #include "model/TallivoxProject.h"
 #include "monitor/AccountPageFigures.h"
 #include "monitor/ReadingPacer.h"
+#include "monitor/RefusalBox.h"
 #include "monitor/ServiceAddresses.h"
 #include "platform/Browser.h"
 #include "platform/Clock.h"
 #include "platform/LoadFailure.h"
-#include "platform/Prompts.h"
 
 #include <QUrl>
 
@@ -26,7 +26,7 @@ const QString kRefusalText = QStringLiteral("Invalid account nickname and/or pas
 RefreshCycle::RefreshCycle(TallivoxProject& project, const RURedizizEdizire& brand, Browser& wbStats, Clock& clock,
                            ReadingPacer& pacer, Prompts& prompts, QObject* parent)
     : QObject(parent), m_project(project), m_brand(brand), m_wbStats(wbStats), m_clock(clock), m_pacer(pacer),
-      m_prompts(prompts), m_sessions(wbStats, pacer)
+      m_refusals(new RefusalBox(prompts, project.Accounts(), this)), m_sessions(wbStats, pacer)
 {
     // Directly: the document lives only while the handler runs.
     connect(&m_wbStats, &Browser::DocumentComplete, this, &RefreshCycle::readCompletedDocument, Qt::DirectConnection);
@@ -92,6 +92,7 @@ void RefreshCycle::stop()
 {
     m_stopped = true;
     ++m_step;
+    m_refusals->stop();
     disconnect(&m_wbStats, nullptr, this, nullptr);
     disconnect(&m_clock, nullptr, this, nullptr);
     m_clock.stopTurnTimer();
@@ -189,6 +190,7 @@ void RefreshCycle::beginTurn()
         m_turnAtAccountPage = true;
         m_wbStats.Navigate(session.accountPage);
         m_pacer.noteRequests();
+        emit signInStarted(m_accountPosition);
         return;
     }
     if (const std::optional<QDateTime> until = m_pacer.heldUntil(account)) {
@@ -197,6 +199,7 @@ void RefreshCycle::beginTurn()
     }
     m_wbStats.Navigate(ServiceSignInAddress());
     m_pacer.noteRequests();
+    emit signInStarted(m_accountPosition);
 }
 
 void RefreshCycle::holdBack(const QDateTime& until)
@@ -376,9 +379,6 @@ void RefreshCycle::readRefusal()
 {
     const quint64 step = m_step;
     if (const std::shared_ptr<CBAccount> account = currentAccount()) {
-        if (m_refusalBoxStep == step) {
-            return;
-        }
         // The turn has ended: a user slow to close the box must not turn the refusal into "no answer".
         m_clock.stopTurnTimer();
         // No new sign-in with these credentials before the wait has passed: a wrong password tried every minute is
@@ -389,25 +389,12 @@ void RefreshCycle::readRefusal()
         refused.kind = AccountStatus::Kind::Refused;
         refused.time = m_clock.now();
         setStatus(account, refused);
-        if (cycleMovedOn(step)) {
-            return;
-        }
-        Prompts::Message message;
-        message.icon = Prompts::Icon::Critical;
-        message.buttons = Prompts::Buttons::Ok;
-        message.title = QStringLiteral("Invalid Account Information");
-        message.text = QStringLiteral("There was an error logging in to your ") + account->AccountNick() +
-                       QStringLiteral(" account!  Please verify your account on "
-                                      "the edit account screen in order "
-                                      "to monitor this account.");
-        m_refusalBoxStep = step;
-        m_prompts.showMessage(message);
-        m_refusalBoxStep.reset();
-        if (cycleMovedOn(step)) {
-            return;
-        }
+        // The box holds nothing back: the other accounts are read, and their sales told, while it is open.
+        m_refusals->tell(account);
     }
-    advanceToNextAccount();
+    if (!cycleMovedOn(step)) {
+        advanceToNextAccount();
+    }
 }
 
 void RefreshCycle::readAccountPage(const QString& url, const QString& markup)
@@ -457,11 +444,17 @@ void RefreshCycle::readAccountPage(const QString& url, const QString& markup)
     m_serviceHour = figures.serviceHour && *figures.serviceHour != 0 ? *figures.serviceHour : qint16(1);
 
     if (account) {
+        // The service let the account in: a refusal later on is news again.
+        m_refusals->forget(account);
         AccountStatus read;
         // An account page without any of its figures is a page the reader no longer knows.
         read.kind = figures.payPeriod || figures.today || figures.serviceHour ? AccountStatus::Kind::Read
                                                                               : AccountStatus::Kind::NotRecognised;
         read.time = m_clock.now();
+        if (read.current()) {
+            // The day and the pay period the stored figures belong to, kept with them.
+            account->setLastReadTime(read.time);
+        }
         read.payPeriod = figures.payPeriod;
         read.today = figures.today;
         read.serviceHour = figures.serviceHour;

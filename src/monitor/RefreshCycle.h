@@ -21,6 +21,7 @@ class HtmlDocument;
 class Prompts;
 class ReadingPacer;
 class RURedizizEdizire;
+class RefusalBox;
 class TallivoxProject;
 
 // The monitor's refresh cycle and sales page reader, owned by the program. A refresh reads every account in turn
@@ -67,8 +68,7 @@ public:
     // changed, go.
     void forgetEndedSessions();
 
-    // For good, at the close: no page event, minute tick or refusal box reaches the cycle after this, and a handler
-    // that resumes after a box advances nothing.
+    // For good, at the close: no page event or minute tick reaches the cycle after this, and no refusal box opens.
     void stop();
     bool stopped() const { return m_stopped; }
 
@@ -82,6 +82,9 @@ signals:
     void saleSoundDue();
     // An account's pay-period sales grew by `growth` (the whole account's figure, before the user's share).
     void newSaleSeen(const std::shared_ptr<CBAccount>& account, double growth);
+    // The first request of the turn of the account at `accountPosition` has left: its sign-in page, or its account
+    // page while its session lives.
+    void signInStarted(int accountPosition);
     // The refresh read every account it could; the title is back to normal.
     void refreshEnded();
     // An account with a new sale has addresses to tell; `todayText` is today's sales as the page wrote them.
@@ -126,7 +129,7 @@ private:
     Browser& m_wbStats;
     Clock& m_clock;
     ReadingPacer& m_pacer;
-    Prompts& m_prompts;
+    RefusalBox* m_refusals = nullptr;
     AccountSessions m_sessions;
 
     int m_accountPosition = 0;
@@ -161,10 +164,8 @@ private:
     std::size_t m_statusSweepAt = 64;
     bool m_stopped = false;
 
-    // Counts every move of the cycle (a new account, a new refresh). A message box runs a nested event loop in which a
-    // tick may start a new refresh; the handler that resumes after the box compares its step with this one and advances
-    // nothing that is no longer its own.
+    // Counts every move of the cycle (a new account, a new refresh). Sending a mail or a handler of the cycle's signals
+    // may run events in which a tick starts a new refresh; the handler that resumes compares its step with this one
+    // and advances nothing that is no longer its own.
     quint64 m_step = 0;
-    // The step whose refusal box is open: a second document of the same refused page shows no second box.
-    std::optional<quint64> m_refusalBoxStep;
 };

@@ -41,6 +41,9 @@ public:
     virtual std::optional<QString> bodyMarkup() const = 0;
     virtual std::optional<QString> bodyText() const = 0;
     virtual std::optional<QString> title() const = 0;
+    // The whole document as it came, decoded to text: head, markup, comments and all. Nothing for a load that
+    // brought no page.
+    virtual std::optional<QString> content() const = 0;
 
     virtual QList<HtmlElementInfo> allElements() const = 0;
     // The element's value becomes `text`, as if typed. False when the element takes no value.

@@ -2,8 +2,13 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 // Message and input boxes. Every box the program shows goes through this seam, so that tests can answer it and
-// record what was asked. Both calls wait for the user (a nested event loop: timers and page events still arrive).
+// record what was asked. showMessage and askText wait for the user (a nested event loop: timers and page events still
+// arrive); openMessage does not.
 class Prompts {
 public:
     enum class Icon { None, Information, Exclamation, Critical, Question };
@@ -28,6 +33,10 @@ public:
 
     // The button the user chose; closing the box counts as Cancel where there is one, else as the default.
     virtual Answer showMessage(const Message& message) = 0;
+
+    // Shows the box and returns at once: whoever shows it goes on while it is open. `closed` gets the button the user
+    // chose when the box closes, unless `context` is gone by then; it may run before this call returns.
+    virtual void openMessage(const Message& message, QObject* context, std::function<void(Answer)> closed) = 0;
 
     // The text the user confirmed; the empty text when the box was cancelled, as a cleared box gives.
     virtual QString askText(const Input& input) = 0;

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 class ProjectFile : public QObject {
     Q_OBJECT
@@ -30,6 +31,8 @@ private slots:
     void credentialsComeBackTrimmed();
     void fileValuesLoadStepByStep_data();
     void fileValuesLoadStepByStep();
+    void readTimeLoadsOnlyAsAMomentInUtc_data();
+    void readTimeLoadsOnlyAsAMomentInUtc();
     void onlyTheSmtpPasswordIsInPlainText();
     void unreadableFileEmptiesTheAccountsAndKeepsTheSettings();
 
@@ -63,6 +66,9 @@ void compareAccounts(const CBAccount& actual, const CBAccount& expected)
     QCOMPARE(actual.DataDate(), expected.DataDate());
     QCOMPARE(actual.LastDaySales(), expected.LastDaySales());
     QCOMPARE(actual.LastPeriodSales(), expected.LastPeriodSales());
+    // The same moment, whichever zone it was given in.
+    QCOMPARE(actual.LastReadTime(), expected.LastReadTime());
+    QCOMPARE(actual.LastReadTime().isValid(), expected.LastReadTime().isValid());
 }
 
 } // namespace
@@ -189,6 +195,9 @@ void ProjectFile::settingsAndAccountsRoundTrip()
     saved.Accounts().Items(1)->setNotifyEmails(QStringLiteral("a@example.test, b@example.test"));
     saved.Accounts().Items(2)->setDataDate(QStringLiteral("   "));
     saved.Accounts().Items(3)->setDataDate(QStringLiteral("12/1/2024\r\n"));
+    saved.Accounts().Items(1)->setLastReadTime(
+        QDateTime(QDate(2026, 12, 9), QTime(23, 30, 5), QTimeZone("America/Los_Angeles")));
+    saved.Accounts().Items(3)->setLastReadTime(QDateTime(QDate(2026, 12, 10), QTime(1, 2, 3)));
     const QString file = path(QStringLiteral("accts.dat"));
     QVERIFY(saved.SaveToXML(file));
 
@@ -374,6 +383,33 @@ void ProjectFile::fileValuesLoadStepByStep()
     QCOMPARE(loaded->AccountNick(), QString());
     QCOMPARE(loaded->NotifyEmails(), QString());
     QCOMPARE(loaded->LastPeriodSales(), 0.0);
+}
+
+void ProjectFile::readTimeLoadsOnlyAsAMomentInUtc_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QDateTime>("time");
+    QTest::newRow("UTC") << QByteArray("<LastReadTime>2026-12-09T07:30:05Z</LastReadTime>")
+                         << QDateTime(QDate(2026, 12, 9), QTime(7, 30, 5), Qt::UTC);
+    QTest::newRow("absent, as an older program wrote it") << QByteArray() << QDateTime();
+    QTest::newRow("no zone") << QByteArray("<LastReadTime>2026-12-09T07:30:05</LastReadTime>") << QDateTime();
+    QTest::newRow("regional text") << QByteArray("<LastReadTime>12/9/2026 7:30 AM</LastReadTime>") << QDateTime();
+    QTest::newRow("empty") << QByteArray("<LastReadTime/>") << QDateTime();
+}
+
+void ProjectFile::readTimeLoadsOnlyAsAMomentInUtc()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QDateTime, time);
+    const QString file = path(QStringLiteral("read-time.dat"));
+    writeFile(file, "<?xml version=\"1.0\"?><TallivoxProject><AccountItem><LastPeriodSales>5</LastPeriodSales>" +
+                        value + "</AccountItem></TallivoxProject>");
+    TallivoxProject project;
+    QVERIFY(project.LoadFromXML(file));
+    QCOMPARE(project.Accounts().Count(), 1);
+    QCOMPARE(project.Accounts().Items(1)->LastReadTime().isValid(), time.isValid());
+    QCOMPARE(project.Accounts().Items(1)->LastReadTime(), time);
+    QCOMPARE(project.Accounts().Items(1)->LastPeriodSales(), 5.0);
 }
 
 void ProjectFile::onlyTheSmtpPasswordIsInPlainText()

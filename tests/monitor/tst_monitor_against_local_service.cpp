@@ -45,6 +45,7 @@ private slots:
     void threeAccountsOneRefusedStoreTheirFiguresAndTotals_data();
     void threeAccountsOneRefusedStoreTheirFiguresAndTotals();
     void hangingRedesignedAndRefusedAccountsLetTheGoodOneBeReadInTheSameCycle();
+    void wrongPasswordOnTheFirstAccountHoldsNothingBack();
     void badFiguresOrDoubledMarkersLoseNothingStored();
     void quotedAttributesStillMatchTheMarkers();
     void deepAndLinkHeavyPagesAreReadInOneCycle();
@@ -186,6 +187,54 @@ void MonitorAgainstLocalService::hangingRedesignedAndRefusedAccountsLetTheGoodOn
     QCOMPARE(good.kind, AccountStatus::Kind::Read);
     QCOMPARE(good.payPeriod, std::optional<double>(20.0));
     QCOMPARE(good.serviceHour, std::optional<qint16>(9));
+}
+
+// The first of three accounts has a wrong password: its box stays open through five refreshes, during which the other
+// two are read in every refresh and their new sales told; no second box comes.
+void MonitorAgainstLocalService::wrongPasswordOnTheFirstAccountHoldsNothingBack()
+{
+    MarketplaceAccount alpha = serviceAccount("alpha", "$10.00", "$1.00", "9:00:00 PST");
+    alpha.password = QStringLiteral("changed at the service");
+    m_service->setAccount(alpha);
+    DocumentBrowser wbStats;
+    MonitorFixture m(&wbStats);
+    m.prompts.holdOpenMessages(true);
+    m.project.setPlaySound(true);
+    const auto alphaAccount = AddAccount(m.project, QStringLiteral("alpha"), 100, 10);
+    const auto betaAccount = AddAccount(m.project, QStringLiteral("beta"), 100, 20);
+    const auto gammaAccount = AddAccount(m.project, QStringLiteral("gamma"), 100, 30);
+    QSignalSpy signedIn(m_service, &MarketplaceService::signedIn);
+    QSignalSpy refused(m_service, &MarketplaceService::signInRefused);
+    QSignalSpy sales(&m.cycle, &RefreshCycle::newSaleSeen);
+
+    for (int refresh = 1; refresh <= 5; ++refresh) {
+        // A sale on each of the other two since the last refresh.
+        m_service->setAccount(
+            serviceAccount("beta", QStringLiteral("$%1.00").arg(20 + refresh), "$2.00", "9:00:00 PST"));
+        m_service->setAccount(
+            serviceAccount("gamma", QStringLiteral("$%1.00").arg(30 + refresh), "$3.00", "9:00:00 PST"));
+        signedIn.clear();
+        sales.clear();
+
+        m.cycle.StartRefresh();
+        QTRY_VERIFY_WITH_TIMEOUT(!m.cycle.refreshing(), kCycleTimeoutMs);
+
+        QCOMPARE(refused.count(), refresh);
+        QCOMPARE(signedIn.count(), 2);
+        QCOMPARE(signedIn.at(0).first().toString(), QStringLiteral("beta-login"));
+        QCOMPARE(signedIn.at(1).first().toString(), QStringLiteral("gamma-login"));
+        QCOMPARE(sales.count(), 2);
+        QCOMPARE(sales.at(0).first().value<std::shared_ptr<CBAccount>>(), betaAccount);
+        QCOMPARE(sales.at(1).first().value<std::shared_ptr<CBAccount>>(), gammaAccount);
+        QCOMPARE(betaAccount->LastPeriodSales(), 20.0 + refresh);
+        QCOMPARE(gammaAccount->LastPeriodSales(), 30.0 + refresh);
+        QCOMPARE(m.cycle.status(alphaAccount).kind, AccountStatus::Kind::Refused);
+        // The one box, open all along.
+        QCOMPARE(m.prompts.openMessages().size(), 1);
+        QCOMPARE(m.prompts.messages().size(), 1);
+    }
+    QVERIFY(m.prompts.messages().first().text.contains(QStringLiteral("your alpha account!")));
+    QCOMPARE(alphaAccount->LastPeriodSales(), 10.0);
 }
 
 void MonitorAgainstLocalService::badFiguresOrDoubledMarkersLoseNothingStored()

@@ -362,27 +362,24 @@ void RefreshCycleTest::turnBoundEndsWithTheCycle()
 void RefreshCycleTest::refusalBoxLeftOpenPastTheBoundStaysARefusal()
 {
     // A user who reads the box for ten minutes before closing it.
-    struct SlowReader final : Prompts {
-        ManualClock* clock = nullptr;
-        Answer showMessage(const Message&) override
-        {
-            clock->advanceSeconds(600);
-            return Answer::Ok;
-        }
-        QString askText(const Input&) override { return {}; }
-    } boxes;
-    MonitorFixture m(nullptr, &boxes);
-    boxes.clock = &m.clock;
+    MonitorFixture m;
+    m.prompts.holdOpenMessages(true);
     const auto refused = AddAccount(m.project, QStringLiteral("refused"));
     const auto next = AddAccount(m.project, QStringLiteral("next"));
     m.cycle.StartRefresh();
     FixtureDocument refusal = FixtureDocument::refusalPage();
     m.wbStats.complete(refusal);
-
-    QCOMPARE(m.cycle.status(refused).kind, AccountStatus::Kind::Refused);
     QCOMPARE(m.cycle.AccountPosition(), 2);
     QCOMPARE(m.wbStats.navigations().size(), 2);
-    QCOMPARE(m.cycle.status(next).kind, AccountStatus::Kind::NotRead);
+    FixtureDocument page =
+        FixtureDocument::accountPage(QStringLiteral("$1.00"), QStringLiteral("$1.00"), QStringLiteral("9:00"));
+    m.wbStats.complete(page);
+    m.clock.advanceSeconds(600);
+    QVERIFY(m.prompts.closeOpenMessage());
+
+    QCOMPARE(m.cycle.status(refused).kind, AccountStatus::Kind::Refused);
+    QCOMPARE(m.cycle.status(next).kind, AccountStatus::Kind::Read);
+    QVERIFY(!m.cycle.refreshing());
 }
 
 void RefreshCycleTest::everyEndedTurnIsAnnouncedWithItsAccountAndReading()
@@ -422,6 +419,10 @@ void RefreshCycleTest::everyEndedTurnIsAnnouncedWithItsAccountAndReading()
     QCOMPARE(reading.today, std::optional<double>(80.0));
     QCOMPARE(reading.serviceHour, std::optional<qint16>(14));
     QCOMPARE(reading.describe(), QStringLiteral("Read at 09:01 (service hour 14)"));
+    // The stored figures carry the moment of their reading; those of the others keep theirs.
+    QCOMPARE(read->LastReadTime(), reading.time);
+    QVERIFY(!refused->LastReadTime().isValid());
+    QVERIFY(!blank->LastReadTime().isValid());
     QCOMPARE(announced[2].first, blank);
     QCOMPARE(announced[2].second.kind, AccountStatus::Kind::NotRecognised);
     QVERIFY(!announced[2].second.payPeriod.has_value());

@@ -9,29 +9,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <functional>
-
 namespace {
 
 const QString kSecureSignIn = QStringLiteral("https://www.clickbank.com/login.htm");
-
-// A message box during which the nested event loop delivers something: the test says what.
-class PromptsWithNestedEvents final : public Prompts {
-public:
-    std::function<void()> whileOpen;
-    QList<Message> messages;
-
-    Answer showMessage(const Message& message) override
-    {
-        messages << message;
-        if (whileOpen) {
-            std::function<void()> events = std::move(whileOpen);
-            events();
-        }
-        return Answer::Ok;
-    }
-    QString askText(const Input&) override { return {}; }
-};
 
 } // namespace
 
@@ -60,8 +40,6 @@ private slots:
     void refusedFirstOfTwoNamesItAndReadsTheSecond();
     void shortAddressIsIgnoredEvenWithTheRefusalText();
     void refusalAfterTheCycleEndedShowsNoMessage();
-    void refreshStartedWhileTheRefusalBoxIsOpenIsNotAdvanced();
-    void secondDocumentOfARefusedPageShowsNoSecondBox();
 };
 
 void SalesPageReader::initTestCase()
@@ -462,50 +440,6 @@ void SalesPageReader::refusalAfterTheCycleEndedShowsNoMessage()
     QVERIFY(m.prompts.messages().isEmpty());
     QCOMPARE(m.cycle.AccountPosition(), 3);
     QVERIFY(!m.cycle.refreshing());
-}
-
-void SalesPageReader::refreshStartedWhileTheRefusalBoxIsOpenIsNotAdvanced()
-{
-    PromptsWithNestedEvents prompts;
-    MonitorFixture m(nullptr, &prompts);
-    m.project.setCheckInterval(1);
-    AddAccount(m.project, QStringLiteral("first"));
-    AddAccount(m.project, QStringLiteral("second"));
-    AddAccount(m.project, QStringLiteral("third"));
-
-    m.cycle.StartRefresh();
-    // While the box is open, a tick starts a new refresh and its first account page is read.
-    prompts.whileOpen = [&] {
-        m.clock.advanceMinutes(1);
-        FixtureDocument page = FixtureDocument::accountPage("$5.00", "$1.00", "2:00");
-        m.wbStats.complete(page);
-    };
-    FixtureDocument refused = FixtureDocument::refusalPage();
-    m.wbStats.complete(refused);
-
-    QCOMPARE(prompts.messages.size(), 1);
-    // The new cycle read its first account and moved to the second; the old refusal advanced nothing.
-    QCOMPARE(m.cycle.AccountPosition(), 2);
-    QCOMPARE(m.cycle.TotalPeriodSales(), 5.0);
-    QVERIFY(m.cycle.refreshing());
-    QCOMPARE(m.wbStats.navigations().size(), 3);
-}
-
-void SalesPageReader::secondDocumentOfARefusedPageShowsNoSecondBox()
-{
-    PromptsWithNestedEvents prompts;
-    MonitorFixture m(nullptr, &prompts);
-    AddAccount(m.project, QStringLiteral("first"));
-    AddAccount(m.project, QStringLiteral("second"));
-    AddAccount(m.project, QStringLiteral("third"));
-
-    m.cycle.StartRefresh();
-    FixtureDocument refused = FixtureDocument::refusalPage();
-    prompts.whileOpen = [&] { m.wbStats.complete(refused); };
-    m.wbStats.complete(refused);
-    QCOMPARE(prompts.messages.size(), 1);
-    QCOMPARE(m.cycle.AccountPosition(), 2);
-    QCOMPARE(m.wbStats.navigations().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(SalesPageReader)

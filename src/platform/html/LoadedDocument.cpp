@@ -35,6 +35,14 @@ std::optional<QString> LoadedDocument::bodyText() const
     return m_bodyText;
 }
 
+std::optional<QString> LoadedDocument::content() const
+{
+    if (!m_fetched.html) {
+        return std::nullopt;
+    }
+    return m_fetched.html->source();
+}
+
 std::optional<QString> LoadedDocument::title() const
 {
     if (m_fetched.html) {

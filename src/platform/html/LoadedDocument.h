@@ -26,6 +26,7 @@ public:
     std::optional<QString> bodyMarkup() const override;
     std::optional<QString> bodyText() const override;
     std::optional<QString> title() const override;
+    std::optional<QString> content() const override;
 
     QList<HtmlElementInfo> allElements() const override;
     bool setValue(int elementIndex, const QString& text) override;

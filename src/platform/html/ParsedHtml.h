@@ -39,6 +39,9 @@ public:
     // The deepest element nesting of the markup, as the parser would build it or deeper, never shallower.
     static int nestingDepth(const QByteArray& utf8);
 
+    // The markup that was parsed.
+    QString source() const { return QString::fromUtf8(m_source); }
+
     int elementCount() const { return static_cast<int>(m_elements.size()); }
     const GumboNode* element(int index) const
     {

@@ -31,6 +31,10 @@ bool XdgAutostart::setEnabled(bool bNew)
     if (!QDir().mkpath(QFileInfo(m_entryFile).absolutePath())) {
         return false;
     }
+    QStringList exec{execArgument(m_program)};
+    for (const QString& argument : m_arguments) {
+        exec << execArgument(argument);
+    }
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
                                          "Name=Tallivox\n"
@@ -39,7 +43,7 @@ bool XdgAutostart::setEnabled(bool bNew)
                                          "Icon=tallivox\n"
                                          "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n")
-                              .arg(execArgument(m_program));
+                              .arg(exec.join(QLatin1Char(' ')));
     return SaveFileAtomically(m_entryFile, entry.toUtf8(), FilePrivacy::Shared);
 }
 

@@ -79,6 +79,22 @@ Prompts::Answer QtPrompts::showMessage(const Message& message)
     return fromQt(box.exec(), message.buttons);
 }
 
+void QtPrompts::openMessage(const Message& message, QObject* context, std::function<void(Answer)> closed)
+{
+    auto* box = new QMessageBox(toQt(message.icon), message.title, message.text, toQt(message.buttons), m_owner);
+    box->setDefaultButton(toQt(message.defaultButton));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    const Buttons buttons = message.buttons;
+    QObject::connect(box, &QMessageBox::finished, context != nullptr ? context : box,
+                     [closed = std::move(closed), buttons](int button) {
+                         if (closed) {
+                             closed(fromQt(button, buttons));
+                         }
+                     });
+    // Modal to its window without a nested event loop: the caller's work and the program's events go on.
+    box->open();
+}
+
 QString QtPrompts::askText(const Input& input)
 {
     QInputDialog dialog(m_owner);

@@ -11,6 +11,7 @@ public:
     void setOwner(QWidget* owner) { m_owner = owner; }
 
     Answer showMessage(const Message& message) override;
+    void openMessage(const Message& message, QObject* context, std::function<void(Answer)> closed) override;
     QString askText(const Input& input) override;
 
 private:

@@ -4,7 +4,6 @@
 #include "brand/RURedizizEdizire.h"
 #include "model/CBAccount.h"
 #include "model/TallivoxProject.h"
-#include "monitor/RefreshCycle.h"
 #include "ui/desktop/DesktopIntegration.h"
 
 #include <QStringList>
@@ -12,9 +11,10 @@
 
 #include <algorithm>
 
-SalePopup::SalePopup(const TallivoxProject& project, const RURedizizEdizire& brand, const RefreshCycle& cycle,
+SalePopup::SalePopup(const TallivoxProject& project, const RURedizizEdizire& brand, std::function<double()> dayTotal,
                      DesktopIntegration& desktop, const QWidget& window, QObject* parent)
-    : QObject(parent), m_project(project), m_brand(brand), m_cycle(cycle), m_desktop(desktop), m_window(window)
+    : QObject(parent), m_project(project), m_brand(brand), m_dayTotal(std::move(dayTotal)), m_desktop(desktop),
+      m_window(window)
 {
 }
 
@@ -45,7 +45,7 @@ void SalePopup::showSales()
     if (m_growths.empty()) {
         return;
     }
-    const QString text = Text(m_growths, m_cycle.TotalDaySales());
+    const QString text = Text(m_growths, m_dayTotal());
     m_growths.clear();
     // Some window systems leave a minimised window active: it is not in front of the user all the same.
     const bool inFront = m_window.isActiveWindow() && !m_window.isMinimized();

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -10,7 +11,6 @@
 class CBAccount;
 class DesktopIntegration;
 class RURedizizEdizire;
-class RefreshCycle;
 class TallivoxProject;
 class QWidget;
 
@@ -22,7 +22,8 @@ class SalePopup final : public QObject {
     Q_DISABLE_COPY_MOVE(SalePopup)
 
 public:
-    SalePopup(const TallivoxProject& project, const RURedizizEdizire& brand, const RefreshCycle& cycle,
+    // `dayTotal` gives the day's total as the window shows it.
+    SalePopup(const TallivoxProject& project, const RURedizizEdizire& brand, std::function<double()> dayTotal,
               DesktopIntegration& desktop, const QWidget& window, QObject* parent = nullptr);
 
     // "+$12.50 on Alpha, +$3.00 on Beta. Today: $253.00": each account's growth as the user's share, in the order
@@ -37,7 +38,7 @@ public:
 private:
     const TallivoxProject& m_project;
     const RURedizizEdizire& m_brand;
-    const RefreshCycle& m_cycle;
+    std::function<double()> m_dayTotal;
     DesktopIntegration& m_desktop;
     const QWidget& m_window;
     // Sales seen since the last pop-up, kept over a refresh that started over, since they are never seen again.

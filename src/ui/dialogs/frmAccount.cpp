@@ -8,6 +8,7 @@
 #include "model/TextEncoding.h"
 #include "platform/Prompts.h"
 #include "ui/widgets/ProgramFont.h"
+#include "ui/widgets/ShowWhole.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -46,14 +47,6 @@ QLineEdit* AddTextBox(QWidget* parent, const char* name, int maxLength)
     box->setObjectName(QLatin1String(name));
     box->setMaxLength(maxLength);
     return box;
-}
-
-// The limits hold what the user types. A stored text may be longer (an older or hand-written file): it is shown
-// whole rather than cut, so that saving never shortens it unseen.
-void ShowWhole(QLineEdit* box, const QString& text)
-{
-    box->setMaxLength(std::max(box->maxLength(), int(text.size())));
-    box->setText(text);
 }
 
 bool FileCanHold(const QString& text)
@@ -170,6 +163,7 @@ void frmAccount::showEvent(QShowEvent* event)
 void frmAccount::load()
 {
     const std::shared_ptr<CBAccount> account = m_editID != 0 ? m_project.Accounts().Items(m_editID) : nullptr;
+    m_editing = account;
     if (account) {
         ShowWhole(m_txtAccountNick, account->AccountNick());
         ShowWhole(m_txtLogin, account->AccountLogin());
@@ -183,6 +177,9 @@ void frmAccount::load()
         }
         ShowWhole(m_txtEmails, account->NotifyEmails());
         ShowWhole(m_txtPercent, DoubleToText(account->AccountPercentage()));
+        m_cmbProfitPercent->setCurrentIndex(-1);
+    } else if (m_editID != 0) {
+        // Not a new account, and no stored one to show.
         m_cmbProfitPercent->setCurrentIndex(-1);
     } else {
         m_txtAccountNick->setText(QStringLiteral("New Account"));
@@ -299,16 +296,32 @@ void frmAccount::storeInto(CBAccount& account) const
     account.setAccountPercentage(TextToDouble(m_txtPercent->text()).value_or(0));
 }
 
+std::shared_ptr<CBAccount> frmAccount::editedAccount() const
+{
+    const std::shared_ptr<CBAccount> account = m_editing.lock();
+    const CBAccounts& accounts = m_project.Accounts();
+    for (int position = 1; account && position <= accounts.Count(); ++position) {
+        if (accounts.Items(position) == account) {
+            return account;
+        }
+    }
+    return nullptr;
+}
+
 void frmAccount::save()
 {
     if (!fieldsPass()) {
         return;
     }
     if (m_editID != 0) {
-        // The account may have gone while the dialog was open; then there is nothing left to change.
-        if (const std::shared_ptr<CBAccount> account = m_project.Accounts().Items(m_editID)) {
-            storeInto(*account);
+        const std::shared_ptr<CBAccount> account = editedAccount();
+        if (!account) {
+            refuse(m_txtAccountNick, QStringLiteral("Account Not Found!"),
+                   QStringLiteral("This account is no longer monitored, so there is nothing to save it into. Add it "
+                                  "again with \"Add Account\" to monitor it."));
+            return;
         }
+        storeInto(*account);
     } else {
         if (!nicknameIsNew()) {
             return;

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class CBAccount;
 class Prompts;
 class QComboBox;
@@ -11,7 +13,8 @@ class TallivoxProject;
 
 // The account editor: a new account (EditID 0) or the stored one at position EditID, modal. Save tests the fields
 // in a fixed order and stays open on the first failure; nothing is stored until every test has passed. The
-// dialog is made for one opening: it fills its fields when it is first shown.
+// dialog is made for one opening: it fills its fields when it is first shown. An EditID at which no account stands
+// opens with empty fields, and its Save says that there is no account to change.
 class frmAccount final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmAccount)
@@ -43,6 +46,8 @@ private:
     bool fieldsPass();
     bool nicknameIsNew();
     void storeInto(CBAccount& account) const;
+    // The account the dialog opened with, wherever it stands now; null when it is no longer monitored.
+    std::shared_ptr<CBAccount> editedAccount() const;
     void refuse(QWidget* field, const QString& title, const QString& text);
     // Whether the password goes into the project file, which holds only Windows-1252 characters.
     bool passwordGoesIntoFile() const;
@@ -51,6 +56,8 @@ private:
     Prompts& m_prompts;
     qint32 m_editID = 0;
     bool m_loaded = false;
+    // The account shown, by object rather than position: a removal moves the positions of those after it.
+    std::weak_ptr<CBAccount> m_editing;
     // The account's stored password could not be read from the keychain: an empty box keeps it.
     bool m_keepStoredPassword = false;
 

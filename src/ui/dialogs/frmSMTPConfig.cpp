@@ -3,10 +3,12 @@
 #include "base/RegionalText.h"
 #include "base/ValidateField.h"
 #include "model/TallivoxProject.h"
+#include "model/TextEncoding.h"
 #include "monitor/MailSettings.h"
 #include "monitor/TextBetween.h"
 #include "platform/Prompts.h"
 #include "ui/widgets/ProgramFont.h"
+#include "ui/widgets/ShowWhole.h"
 #include "ui/widgets/Twips.h"
 
 #include <QLabel>
@@ -104,13 +106,14 @@ void frmSMTPConfig::loadSettings()
 {
     const QString line = m_project.SMTPBody();
     const qsizetype open = line.indexOf(QLatin1Char('<'));
-    m_txtEmailName->setText(open >= 0 ? line.left(open).trimmed() : QString());
-    m_txtEmailAddress->setText(
-        TextBetween(line, QStringLiteral("<"), QStringLiteral(">"), StartMarker::LeftOut, Qt::CaseInsensitive));
-    m_txtSMTPServer->setText(m_project.SMTPHost());
-    m_txtSMTPPort->setText(m_project.SMTPPort());
-    m_txtSMTPUser->setText(m_project.SMTPUser());
-    m_txtSMTPPassword->setText(m_project.SMTPPW());
+    // Spaces only: a tab or a line break is part of the name as the user typed it.
+    ShowWhole(m_txtEmailName, open >= 0 ? TrimSpaces(line.left(open)) : QString());
+    ShowWhole(m_txtEmailAddress,
+              TextBetween(line, QStringLiteral("<"), QStringLiteral(">"), StartMarker::LeftOut, Qt::CaseInsensitive));
+    ShowWhole(m_txtSMTPServer, m_project.SMTPHost());
+    ShowWhole(m_txtSMTPPort, m_project.SMTPPort());
+    ShowWhole(m_txtSMTPUser, m_project.SMTPUser());
+    ShowWhole(m_txtSMTPPassword, m_project.SMTPPW());
     if (!m_project.SMTPPWKnown()) {
         showPasswordNote();
     }
@@ -136,12 +139,14 @@ bool frmSMTPConfig::fieldsPass()
         QString message;
     };
     const QString port = m_txtSMTPPort->text();
+    // The most a box takes is its limit, or the longer text stored before, which it shows whole.
     const Check checks[] = {
-        {m_txtEmailName, ValidateField(m_txtEmailName->text(), true, kPlainText, 3, 50),
+        {m_txtEmailName, ValidateField(m_txtEmailName->text(), true, kPlainText, 3, m_txtEmailName->maxLength()),
          QStringLiteral("An email from name (at least 3 characters) is required to continue!")},
-        {m_txtEmailAddress, ValidateField(m_txtEmailAddress->text(), true, kPlainText, 7, 50),
+        {m_txtEmailAddress,
+         ValidateField(m_txtEmailAddress->text(), true, kPlainText, 7, m_txtEmailAddress->maxLength()),
          QStringLiteral("An email from address (at least 7 characters) is required to continue!")},
-        {m_txtSMTPServer, ValidateField(m_txtSMTPServer->text(), true, kPlainText, 7, 50),
+        {m_txtSMTPServer, ValidateField(m_txtSMTPServer->text(), true, kPlainText, 7, m_txtSMTPServer->maxLength()),
          QStringLiteral("An SMTP Server (at least 7 characters) is required to continue!")},
         // The port must also be one the setting takes, so that nothing is stored by halves.
         {m_txtSMTPPort, ValidateField(port, true, kFieldNumber, 0, 0, 1, 32767) && TextToInteger(port).has_value(),

@@ -153,13 +153,12 @@ void frmSuggest::onAnswer(HtmlDocument* document)
     if (!m_sending || document->navigationId() != m_request) {
         return;
     }
-    const QString content =
-        document->title().value_or(QString()) + QLatin1Char('\n') + document->bodyText().value_or(QString());
-    if (!FeedbackRequest::Delivered(content)) {
+    if (!FeedbackRequest::Delivered(document->content().value_or(QString()))) {
         notDelivered();
         return;
     }
-    setSending(false);
+    // The dialog is usable again under the box, but its button still says that it sent: the dialog closes next.
+    setSending(false, QStringLiteral("Sending..."));
     m_prompts.showMessage({Prompts::Icon::Exclamation, Prompts::Buttons::Ok, Prompts::Answer::Ok,
                            QStringLiteral("Message Delivered"),
                            QStringLiteral("Message delivered!  Thank you for your input!")});
@@ -175,7 +174,7 @@ void frmSuggest::notDelivered()
                                           "contact support via email!")});
 }
 
-void frmSuggest::setSending(bool bNew)
+void frmSuggest::setSending(bool bNew, const QString& caption)
 {
     if (bNew == m_sending) {
         return;
@@ -189,7 +188,7 @@ void frmSuggest::setSending(bool bNew)
         return;
     }
     setEnabled(true);
-    m_cmdOK->setText(QStringLiteral("&Send"));
+    m_cmdOK->setText(caption);
     QApplication::restoreOverrideCursor();
     if (m_focusBeforeSending != nullptr) {
         m_focusBeforeSending->setFocus();

@@ -43,7 +43,8 @@ private:
     void buildControls();
     void Send();
     void onAnswer(HtmlDocument* document);
-    void setSending(bool bNew);
+    // While sending the dialog is disabled under the hourglass; after it, Send reads `caption`.
+    void setSending(bool bNew, const QString& caption = QStringLiteral("&Send"));
     void notDelivered();
 
     Prompts& m_prompts;

@@ -40,7 +40,8 @@ void AccountCommands::AddAccount()
 void AccountCommands::EditAccount()
 {
     const int position = selectedPosition();
-    if (position == 0) {
+    // A row whose account has gone is as good as none: the editor would have nothing to show.
+    if (position == 0 || !m_project.Accounts().Items(position)) {
         return;
     }
     showAccountEditor(position);

@@ -4,17 +4,28 @@
 #include "base/RegionalText.h"
 #include "model/CBAccount.h"
 #include "model/CBAccounts.h"
+#include "monitor/ServiceCalendar.h"
 #include "ui/mainwindow/AccountStatusIcon.h"
 #include "ui/mainwindow/SalesList.h"
 #include "ui/mainwindow/TotalsStrip.h"
 
 #include <QLabel>
 
+#include <cmath>
+
 namespace {
+
+// For a figure that no longer holds.
+const QString kNoFigure = QStringLiteral("-");
 
 QString HourlyText(double amount, int serviceHour)
 {
     return serviceHour == 0 ? QStringLiteral("Refresh Required...") : MoneyText(amount / serviceHour);
+}
+
+double Cents(double amount)
+{
+    return std::round(amount * 100);
 }
 
 } // namespace
@@ -23,6 +34,11 @@ void SalesDisplay::Populate(const CBAccounts& accounts)
 {
     m_list.RemoveAllRows();
     m_rowsHour.reset();
+    m_rowsDay.reset();
+    // The rows' first texts are the plain stored figures, which UpdateRows turns into amounts.
+    m_rowCents.assign(accounts.Count(), RowCents());
+    m_dayCents = 0;
+    m_periodCents = 0;
     m_current.clear();
     m_positions.clear();
     for (int position = 1; position <= accounts.Count(); ++position) {
@@ -34,26 +50,33 @@ void SalesDisplay::Populate(const CBAccounts& accounts)
     }
 }
 
-void SalesDisplay::UpdateRows(const CBAccounts& accounts, int serviceHour)
+void SalesDisplay::UpdateRows(const CBAccounts& accounts, int serviceHour, const QDateTime& now)
 {
     // A row names its account by position, not by nickname, so that two accounts of one nickname each keep their
     // own figures.
     for (int row = 0; row < m_list.RowCount(); ++row) {
         if (const auto account = accounts.Items(m_list.RowData(row))) {
-            showRowAmounts(*account, row, serviceHour);
+            showRowAmounts(*account, row, serviceHour, now);
         }
     }
     m_rowsHour = serviceHour;
+    m_rowsDay = ServiceDay(now);
 }
 
-void SalesDisplay::UpdateRow(const CBAccounts& accounts, int position, int serviceHour)
+void SalesDisplay::UpdateRow(const CBAccounts& accounts, int position, int serviceHour, const QDateTime& now)
 {
     const int row = rowOf(accounts, position);
-    if (row < 0 || m_rowsHour != serviceHour) {
-        UpdateRows(accounts, serviceHour);
+    if (row < 0 || m_rowsHour != serviceHour || DayPassed(now)) {
+        UpdateRows(accounts, serviceHour, now);
         return;
     }
-    showRowAmounts(*accounts.Items(position), row, serviceHour);
+    showRowAmounts(*accounts.Items(position), row, serviceHour, now);
+}
+
+bool SalesDisplay::DayPassed(const QDateTime& now) const
+{
+    // Pay periods end at the start of a service day too, so a new day is the only moment a shown figure can lapse.
+    return m_rowsDay != ServiceDay(now);
 }
 
 int SalesDisplay::rowOf(const CBAccounts& accounts, int position) const
@@ -66,24 +89,41 @@ int SalesDisplay::rowOf(const CBAccounts& accounts, int position) const
     return row;
 }
 
-void SalesDisplay::showRowAmounts(const CBAccount& account, int row, int serviceHour)
+void SalesDisplay::showRowAmounts(const CBAccount& account, int row, int serviceHour, const QDateTime& now)
 {
     const double share = account.AccountPercentage() / 100.0;
-    const double today = account.LastDaySales() * share;
-    m_list.SetCellText(row, 2, MoneyText(today));
-    m_list.SetCellText(row, 4, MoneyText(account.LastPeriodSales() * share));
-    m_list.SetCellText(row, 3, HourlyText(today, serviceHour));
+    RowCents cents;
+    const bool todayHolds = TodaysFigureHolds(account.LastReadTime(), now);
+    const bool periodHolds = PeriodFigureHolds(account.LastReadTime(), now);
+    if (todayHolds) {
+        cents.today = Cents(account.LastDaySales() * share);
+    }
+    if (periodHolds) {
+        cents.period = Cents(account.LastPeriodSales() * share);
+    }
+    // Shown from the cents, so that each cell reads exactly what the totals add.
+    m_list.SetCellText(row, 2, todayHolds ? MoneyText(cents.today / 100) : kNoFigure);
+    m_list.SetCellText(row, 4, periodHolds ? MoneyText(cents.period / 100) : kNoFigure);
+    m_list.SetCellText(row, 3, todayHolds ? HourlyText(cents.today / 100, serviceHour) : kNoFigure);
+
+    if (std::size_t(row) >= m_rowCents.size()) {
+        m_rowCents.resize(row + 1);
+    }
+    RowCents& shown = m_rowCents[row];
+    m_dayCents += cents.today - shown.today;
+    m_periodCents += cents.period - shown.period;
+    shown = cents;
 }
 
-void SalesDisplay::UpdateTotals(double totalDaySales, double totalPeriodSales)
+void SalesDisplay::UpdateTotals()
 {
-    m_totals.lblTotalSales()->setText(MoneyText(totalDaySales));
-    m_totals.lblTotalPeriod()->setText(MoneyText(totalPeriodSales));
+    m_totals.lblTotalSales()->setText(MoneyText(DayTotal()));
+    m_totals.lblTotalPeriod()->setText(MoneyText(PeriodTotal()));
 }
 
-void SalesDisplay::UpdateHourlyTotal(double totalDaySales, int serviceHour)
+void SalesDisplay::UpdateHourlyTotal(int serviceHour)
 {
-    m_totals.lblTotalHourly()->setText(HourlyText(totalDaySales, serviceHour));
+    m_totals.lblTotalHourly()->setText(HourlyText(DayTotal(), serviceHour));
 }
 
 void SalesDisplay::UpdateAccountCount()

@@ -285,7 +285,7 @@ void frmMain::PopulateAccounts()
 
 void frmMain::UpdateSalesDisplay()
 {
-    m_display->UpdateRows(m_project.Accounts(), m_cycle.ServiceHour());
+    m_display->UpdateRows(m_project.Accounts(), m_cycle.ServiceHour(), m_clock.now());
     showTotals();
     showStatuses();
 }
@@ -293,15 +293,22 @@ void frmMain::UpdateSalesDisplay()
 void frmMain::showAccountRead(int position)
 {
     // The account's status came before its page's end, so only its row and the totals are behind.
-    m_display->UpdateRow(m_project.Accounts(), position, m_cycle.ServiceHour());
+    m_display->UpdateRow(m_project.Accounts(), position, m_cycle.ServiceHour(), m_clock.now());
     showTotals();
+}
+
+void frmMain::showServiceDay()
+{
+    if (m_display->DayPassed(m_clock.now())) {
+        UpdateSalesDisplay();
+    }
 }
 
 void frmMain::showTotals()
 {
-    m_display->UpdateTotals(m_cycle.TotalDaySales(), m_cycle.TotalPeriodSales());
-    m_desktop.showDaySales(m_cycle.TotalDaySales(), m_cycle.SaleSeen(), isMinimized());
-    m_display->UpdateHourlyTotal(m_cycle.TotalDaySales(), m_cycle.ServiceHour());
+    m_display->UpdateTotals();
+    m_desktop.showDaySales(m_display->DayTotal(), m_cycle.SaleSeen(), isMinimized());
+    m_display->UpdateHourlyTotal(m_cycle.ServiceHour());
     m_display->UpdateAccountCount();
 }
 
@@ -462,7 +469,7 @@ void frmMain::changeEvent(QEvent* event)
         return;
     }
     if (isMinimized() && isVisible()) {
-        if (m_desktop.windowMinimised(m_cycle.TotalDaySales())) {
+        if (m_desktop.windowMinimised(m_display->DayTotal())) {
             // Hiding from inside the state change would race the window system's own handling of it.
             QTimer::singleShot(0, this, [this] {
                 if (m_desktop.inTray()) {

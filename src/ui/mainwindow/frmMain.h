@@ -73,6 +73,8 @@ public:
     void UpdateSalesDisplay();
     // After the page of the account at `position`: its row, unless the service hour changed, and the totals.
     void showAccountRead(int position);
+    // A minute has passed: past the service's midnight, yesterday's figures leave the rows and the totals.
+    void showServiceDay();
     // A refresh starts, or a minute passed without one: the next banner.
     void RotateBanner();
     // Each account's status in its row, and the count of those not current in the totals strip's tip.
@@ -96,6 +98,9 @@ public:
 
     // The history window, once it has been opened.
     frmHistory* historyWindow() const { return m_frmHistory; }
+
+    // The day's total as the totals strip shows it.
+    double dayTotal() const { return m_display->DayTotal(); }
 
     const MainMenus& menus() const { return m_menus; }
     SalesList* lstSales() const { return m_lstSales; }

@@ -48,6 +48,40 @@ private slots:
         QVERIFY(!QFile::exists(autostart.entryFile()));
     }
 
+    void theEntryStartsTheProgramWithItsArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("exec");
+        QTest::newRow("none") << QStringList{} << "\"/opt/My Apps/tallivox\"";
+        QTest::newRow("plain data folder")
+            << QStringList{"--data-dir", "/home/me/sales"} << "\"/opt/My Apps/tallivox\" --data-dir /home/me/sales";
+        QTest::newRow("data folder to quote") << QStringList{"--data-dir", "/home/me/My $ales"}
+                                              << "\"/opt/My Apps/tallivox\" --data-dir \"/home/me/My \\\\$ales\"";
+    }
+
+    void theEntryStartsTheProgramWithItsArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, exec);
+        QTemporaryDir home;
+        XdgAutostart autostart(home.filePath(QStringLiteral("autostart")));
+        autostart.setProgram(QStringLiteral("/opt/My Apps/tallivox"));
+        autostart.setArguments(arguments);
+        QVERIFY(autostart.setEnabled(true));
+        QFile entry(autostart.entryFile());
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(entry.readAll());
+        QVERIFY2(text.contains(QStringLiteral("\nExec=") + exec + QLatin1Char('\n')), qPrintable(text));
+        const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        if (!validator.isEmpty()) {
+            QProcess validate;
+            validate.setProcessChannelMode(QProcess::MergedChannels);
+            validate.start(validator, {autostart.entryFile()});
+            QVERIFY(validate.waitForFinished(20000));
+            QVERIFY2(validate.exitCode() == 0 && validate.readAll().trimmed().isEmpty(), "the entry does not validate");
+        }
+    }
+
     void aFolderThatCannotBeMadeLeavesItOff()
     {
         QTemporaryDir home;

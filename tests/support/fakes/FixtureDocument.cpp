@@ -20,6 +20,14 @@ FixtureDocument FixtureDocument::accountPage(const QString& payPeriod, const QSt
     return FixtureDocument(QStringLiteral("https://www.clickbank.com/account/mainMenu.htm"), markup);
 }
 
+std::optional<QString> FixtureDocument::content() const
+{
+    if (!m_bodyMarkup) {
+        return std::nullopt;
+    }
+    return QStringLiteral("<html><head></head><body>") + *m_bodyMarkup + QStringLiteral("</body></html>");
+}
+
 FixtureDocument FixtureDocument::refusalPage()
 {
     return FixtureDocument(QStringLiteral("https://www.clickbank.com/login.htm"),

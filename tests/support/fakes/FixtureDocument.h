@@ -30,6 +30,8 @@ public:
     std::optional<QString> bodyMarkup() const override { return m_bodyMarkup; }
     std::optional<QString> bodyText() const override { return std::nullopt; }
     std::optional<QString> title() const override { return std::nullopt; }
+    // The body markup in a page of its own.
+    std::optional<QString> content() const override;
     QList<HtmlElementInfo> allElements() const override { return m_elements; }
     bool setValue(int elementIndex, const QString& text) override;
     bool click(int elementIndex) override;

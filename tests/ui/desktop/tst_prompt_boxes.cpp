@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -37,6 +38,9 @@ private slots:
     void scriptedAnswerReachesTheCaller();
     void messageBoxShowsIconButtonsAndDefault_data();
     void messageBoxShowsIconButtonsAndDefault();
+    void boxThatDoesNotWaitAnswersLater_data();
+    void boxThatDoesNotWaitAnswersLater();
+    void scriptedBoxThatDoesNotWaitCanBeHeldOpen();
     void inputBoxProposesAndGivesTheText_data();
     void inputBoxProposesAndGivesTheText();
 };
@@ -127,6 +131,75 @@ void PromptBoxes::messageBoxShowsIconButtonsAndDefault()
     QCOMPARE(seenIcon, qtIcon);
     QCOMPARE(seenButtons, qtButtons);
     QCOMPARE(seenDefault, qtDefault);
+}
+
+void PromptBoxes::boxThatDoesNotWaitAnswersLater_data()
+{
+    QTest::addColumn<bool>("contextGone");
+    QTest::addColumn<int>("press");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::newRow("yes") << false << int(QMessageBox::Yes) << QList<int>{int(Prompts::Answer::Yes)};
+    QTest::newRow("no") << false << int(QMessageBox::No) << QList<int>{int(Prompts::Answer::No)};
+    QTest::newRow("asker gone") << true << int(QMessageBox::Yes) << QList<int>{};
+}
+
+void PromptBoxes::boxThatDoesNotWaitAnswersLater()
+{
+    QFETCH(bool, contextGone);
+    QFETCH(int, press);
+    QFETCH(QList<int>, answers);
+
+    QWidget owner;
+    QtPrompts prompts;
+    prompts.setOwner(&owner);
+    auto context = std::make_unique<QObject>();
+    QList<int> given;
+    prompts.openMessage({Prompts::Icon::Critical, Prompts::Buttons::YesNo, Prompts::Answer::No,
+                         QStringLiteral("Invalid Account Information"), QStringLiteral("Refused!")},
+                        context.get(), [&given](Prompts::Answer answer) { given << int(answer); });
+    // Back at once, with the box on the screen.
+    QVERIFY(given.isEmpty());
+    auto* box = owner.findChild<QMessageBox*>();
+    QVERIFY(box);
+    QTRY_VERIFY(box->isVisible());
+    QCOMPARE(box->windowTitle(), QStringLiteral("Invalid Account Information"));
+    QCOMPARE(box->text(), QStringLiteral("Refused!"));
+    QCOMPARE(box->icon(), QMessageBox::Critical);
+    QCOMPARE(box->standardButton(box->defaultButton()), QMessageBox::No);
+    QVERIFY(box->windowModality() != Qt::NonModal);
+
+    if (contextGone) {
+        context.reset();
+    }
+    box->button(QMessageBox::StandardButton(press))->click();
+    QCOMPARE(given, answers);
+    // Gone once closed.
+    QTRY_VERIFY(owner.findChild<QMessageBox*>() == nullptr);
+}
+
+void PromptBoxes::scriptedBoxThatDoesNotWaitCanBeHeldOpen()
+{
+    ScriptedPrompts prompts;
+    QObject context;
+    QList<Prompts::Answer> given;
+    const auto record = [&given](Prompts::Answer answer) { given << answer; };
+    const Prompts::Message message{Prompts::Icon::Critical, Prompts::Buttons::Ok, Prompts::Answer::Ok,
+                                   QStringLiteral("Title"), QStringLiteral("Text")};
+    prompts.openMessage(message, &context, record);
+    QCOMPARE(given, QList<Prompts::Answer>{Prompts::Answer::Ok}); // closed at once, with its default button
+
+    prompts.holdOpenMessages(true);
+    prompts.openMessage(message, &context, record);
+    prompts.openMessage(message, &context, record);
+    QCOMPARE(prompts.openMessages().size(), 2);
+    QCOMPARE(given.size(), 1);
+    QVERIFY(prompts.closeOpenMessage(Prompts::Answer::Cancel));
+    QCOMPARE(given.last(), Prompts::Answer::Cancel);
+    QCOMPARE(prompts.openMessages().size(), 1);
+    QVERIFY(prompts.closeOpenMessage());
+    QVERIFY(!prompts.closeOpenMessage());
+    QCOMPARE(given.size(), 3);
+    QCOMPARE(prompts.messages().size(), 3);
 }
 
 void PromptBoxes::inputBoxProposesAndGivesTheText_data()

@@ -3,6 +3,7 @@
 
 #include "ui/desktop/QtTrayIcon.h"
 
+#include <QAction>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -57,6 +58,8 @@ private slots:
     void initTestCase();
     void minimisingHidesIntoTheTrayWithTheDaysTotal_data();
     void minimisingHidesIntoTheTrayWithTheDaysTotal();
+    void minimisingGoesToTheTrayWithMinimizeToTrayUnticked_data();
+    void minimisingGoesToTheTrayWithMinimizeToTrayUnticked();
     void tipIsCutAt63Characters();
     void releaseRestoresTheWindowAndRemovesTheEntry();
     void saleWhileHiddenSwapsInTheSalesIconUnderTheProductName();
@@ -102,6 +105,33 @@ void TrayIconTest::minimisingHidesIntoTheTrayWithTheDaysTotal()
              qPrintable(Describe(f.tray.calls())));
     QTRY_VERIFY(!window.isVisible());
     QVERIFY(window.isMinimized());
+    QVERIFY(window.inTray());
+}
+
+void TrayIconTest::minimisingGoesToTheTrayWithMinimizeToTrayUnticked_data()
+{
+    QTest::addColumn<bool>("fromTheMenu");
+    QTest::newRow("unticked in the stored settings") << false;
+    QTest::newRow("unticked from the menu") << true;
+}
+
+void TrayIconTest::minimisingGoesToTheTrayWithMinimizeToTrayUnticked()
+{
+    QFETCH(bool, fromTheMenu);
+    MainWindowFixture f;
+    f.project.setMinimizeToTray(fromTheMenu);
+    frmMain& window = f.window();
+    window.Load();
+    if (fromTheMenu) {
+        window.menus().mnuMinimizeTray->trigger();
+    }
+    QVERIFY(!f.project.MinimizeToTray());
+    QVERIFY(!window.menus().mnuMinimizeTray->isChecked());
+    ShowAndMinimise(window);
+
+    QVERIFY2(SameCalls(f.tray.calls(), {{Call::Kind::Add, Picture::Normal, "Tallivox - Total Daily Sales: $0.00"}}),
+             qPrintable(Describe(f.tray.calls())));
+    QTRY_VERIFY(!window.isVisible());
     QVERIFY(window.inTray());
 }
 

@@ -6,6 +6,7 @@
 #include "ui/dialogs/frmAccount.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -104,6 +106,9 @@ private slots:
     void init() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
 
     void newAccountOpensWithDefaults();
+    void fieldsCarryTheirLabels_data();
+    void fieldsCarryTheirLabels();
+    void passwordShowsAStarForEachCharacter();
     void storedAccountOpensWithItsValues_data();
     void storedAccountOpensWithItsValues();
     void storedTextsLongerThanTheLimitsAreShownWhole();
@@ -121,6 +126,8 @@ private slots:
     void duplicateNicknameOnAdding_data();
     void duplicateNicknameOnAdding();
     void editingChangesOnlyTheEditedValues();
+    void savingAnAccountThatIsNotThereStoresNothing_data();
+    void savingAnAccountThatIsNotThereStoresNothing();
     void tabWalksTheFieldsThenSaveAndCancel();
     void altSSaves();
     void enterDoesNotSave_data();
@@ -161,6 +168,88 @@ void AccountEditorTest::newAccountOpensWithDefaults()
     QVERIFY(!(e.dialog->windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(e.dialog->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(e.dialog->isModal());
+}
+
+void AccountEditorTest::fieldsCarryTheirLabels_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("field");
+    // Where the label sits against its field: "left" on the field's line, "right" after it, "below" the other label.
+    QTest::addColumn<QString>("place");
+    QTest::newRow("nickname") << "Account Nickname:"
+                              << "txtAccountNick"
+                              << "left";
+    QTest::newRow("login") << "ClickBank Login:"
+                           << "txtLogin"
+                           << "left";
+    QTest::newRow("password") << "ClickBank Password:"
+                              << "txtPW"
+                              << "left";
+    QTest::newRow("profit") << "My Profit % :"
+                            << "cmbProfitPercent"
+                            << "left";
+    QTest::newRow("percent sign") << "%"
+                                  << "txtPercent"
+                                  << "right";
+    QTest::newRow("e-mails") << "Notification Emails:"
+                             << "txtEmails"
+                             << "left";
+    QTest::newRow("e-mails' hint") << "(separate with ,)"
+                                   << "txtEmails"
+                                   << "below";
+}
+
+void AccountEditorTest::fieldsCarryTheirLabels()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, field);
+    QFETCH(QString, place);
+    Editor e;
+    QVERIFY(e.active());
+    QList<QLabel*> found;
+    for (QLabel* candidate : e.dialog->findChildren<QLabel*>()) {
+        if (candidate->text() == label && candidate->isVisible()) {
+            found << candidate;
+        }
+    }
+    QCOMPARE(found.size(), 1);
+    const auto* target = e.dialog->findChild<QWidget*>(field);
+    QVERIFY(target);
+    const QRect labelPlace(found.first()->mapTo(e.dialog.get(), QPoint(0, 0)), found.first()->size());
+    const QRect fieldPlace(target->mapTo(e.dialog.get(), QPoint(0, 0)), target->size());
+    QVERIFY2(found.first()->sizeHint().width() <= found.first()->width(), qPrintable(label));
+    if (place == QLatin1String("left")) {
+        QVERIFY(labelPlace.right() < fieldPlace.left());
+        // On the field's line.
+        QVERIFY(labelPlace.top() <= fieldPlace.bottom() && fieldPlace.top() <= labelPlace.bottom());
+    } else if (place == QLatin1String("right")) {
+        QVERIFY(labelPlace.left() > fieldPlace.right());
+        QVERIFY(labelPlace.top() <= fieldPlace.bottom() && fieldPlace.top() <= labelPlace.bottom());
+    } else {
+        QLabel* above = nullptr;
+        for (QLabel* candidate : e.dialog->findChildren<QLabel*>()) {
+            if (candidate->text() == QLatin1String("Notification Emails:")) {
+                above = candidate;
+            }
+        }
+        QVERIFY(above);
+        QVERIFY(labelPlace.top() >= above->mapTo(e.dialog.get(), QPoint(0, above->height())).y());
+        QVERIFY(labelPlace.right() < fieldPlace.left());
+        QVERIFY(labelPlace.top() <= fieldPlace.bottom());
+    }
+}
+
+void AccountEditorTest::passwordShowsAStarForEachCharacter()
+{
+    Editor e(1, [](TallivoxProject& project) { WithAccounts(project, {QStringLiteral("Shop")}); });
+    QVERIFY(e.active());
+    QCOMPARE(e.password()->text(), QStringLiteral("pw-Shop"));
+    QCOMPARE(e.password()->displayText(), QStringLiteral("*******"));
+    e.password()->setFocus();
+    e.password()->selectAll();
+    QTest::keyClicks(e.password(), QStringLiteral("s3cret"));
+    QCOMPARE(e.password()->text(), QStringLiteral("s3cret"));
+    QCOMPARE(e.password()->displayText(), QStringLiteral("******"));
 }
 
 void AccountEditorTest::storedAccountOpensWithItsValues_data()
@@ -547,6 +636,67 @@ void AccountEditorTest::editingChangesOnlyTheEditedValues()
     QCOMPARE(edited->LastPeriodSales(), 99.75);
     QCOMPARE(edited->DataDate(), QStringLiteral("carried"));
     QCOMPARE(e.project.Accounts().Items(3)->AccountNick(), QStringLiteral("Third"));
+}
+
+void AccountEditorTest::savingAnAccountThatIsNotThereStoresNothing_data()
+{
+    QTest::addColumn<int>("editID");
+    // The position taken out of the accounts once the dialog shows; 0 for none.
+    QTest::addColumn<int>("removed");
+    // The account the save changed, by its former nickname; empty when none.
+    QTest::addColumn<QString>("changed");
+    QTest::newRow("past the last account") << 4 << 0 << "";
+    QTest::newRow("the account removed while open") << 2 << 2 << "";
+    QTest::newRow("an earlier account removed while open") << 2 << 1 << "Second";
+    QTest::newRow("a later account removed while open") << 2 << 3 << "Second";
+}
+
+void AccountEditorTest::savingAnAccountThatIsNotThereStoresNothing()
+{
+    QFETCH(int, editID);
+    QFETCH(int, removed);
+    QFETCH(QString, changed);
+    Editor e(editID, [](TallivoxProject& project) {
+        WithAccounts(project, {QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("Third")});
+    });
+    QVERIFY(e.active());
+    if (removed == 0) {
+        // Nothing to show, and no pretence of a new account.
+        QCOMPARE(e.nick()->text(), QString());
+        QCOMPARE(e.split()->currentIndex(), -1);
+        QVERIFY(!e.dialog->windowTitle().contains(QStringLiteral("New Account")));
+    }
+    std::vector<std::shared_ptr<CBAccount>> before;
+    for (int position = 1; position <= 3; ++position) {
+        before.push_back(e.project.Accounts().Items(position));
+    }
+    if (removed != 0) {
+        e.project.Accounts().Remove(removed);
+    }
+    QSignalSpy changes(e.dialog.get(), &frmAccount::accountsChanged);
+    e.fill(QStringLiteral("Typed"), QStringLiteral("typed-login"), QStringLiteral("typed-pw"), QStringLiteral("50"));
+    e.save()->click();
+
+    QStringList nicks;
+    for (const auto& account : before) {
+        nicks << account->AccountNick();
+    }
+    if (changed.isEmpty()) {
+        QCOMPARE(e.prompts.messages().size(), 1);
+        const Prompts::Message& box = e.prompts.messages().first();
+        QCOMPARE(box.title, QStringLiteral("Account Not Found!"));
+        QCOMPARE(box.icon, Prompts::Icon::Exclamation);
+        QVERIFY(e.dialog->isVisible());
+        QCOMPARE(changes.size(), 0);
+        QCOMPARE(nicks, (QStringList{"First", "Second", "Third"}));
+        QCOMPARE(e.project.Accounts().Count(), removed == 0 ? 3 : 2);
+    } else {
+        // Saved into the account the dialog showed, wherever it stands now.
+        QVERIFY(e.prompts.messages().isEmpty());
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(nicks, (QStringList{"First", "Typed", "Third"}));
+        QCOMPARE(before[1]->AccountLogin(), QStringLiteral("typed-login"));
+    }
 }
 
 void AccountEditorTest::tabWalksTheFieldsThenSaveAndCancel()

@@ -72,6 +72,8 @@ private slots:
     void aTextOfOnlySpacesIsRefused();
     void whatTheUserTypedArrivesAsTyped_data();
     void whatTheUserTypedArrivesAsTyped();
+    void theWholeAnswerTellsWhetherItArrived_data();
+    void theWholeAnswerTellsWhetherItArrived();
     void theDialogWaitsDisabledWhileTheRequestIsOut();
     void aTextNearTheLimitLosesTheDetails();
     void anAnswerWithoutTheMarkLeavesTheComposedTextToSendAgain();
@@ -258,8 +260,20 @@ void FeedbackSenderTest::whatTheUserTypedArrivesAsTyped()
     d.dialog.txtEmail()->setText(email);
     d.dialog.txtFeedback()->setText(text);
     const qsizetype before = m_service.receivedFeedback().size();
+    // Under the box the dialog is usable again, its button still telling that it sent.
+    QString caption;
+    bool enabled = false;
+    bool hourglass = true;
+    d.prompts.whenAsked([&](const Prompts::Message&) {
+        caption = d.dialog.cmdOK()->text();
+        enabled = d.dialog.isEnabled();
+        hourglass = QApplication::overrideCursor() != nullptr;
+    });
     d.dialog.cmdOK()->click();
     QVERIFY(QTest::qWaitFor([&] { return !d.prompts.messages().isEmpty(); }, 20000));
+    QCOMPARE(caption, QStringLiteral("Sending..."));
+    QVERIFY(enabled);
+    QVERIFY(!hourglass);
 
     QCOMPARE(m_service.receivedFeedback().size(), before + 1);
     const MarketplaceService::Feedback& received = m_service.receivedFeedback().constLast();
@@ -277,6 +291,41 @@ void FeedbackSenderTest::whatTheUserTypedArrivesAsTyped()
     QVERIFY(!d.dialog.isVisible());
     QCOMPARE(d.dialog.result(), int(QDialog::Accepted));
     QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void FeedbackSenderTest::theWholeAnswerTellsWhetherItArrived_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("in the text") << QByteArray("<html><body><p>Data Sent!</p></body></html>") << "Message Delivered";
+    QTest::newRow("in the title") << QByteArray("<html><head><title>data sent!</title></head><body>Thank you</body>")
+                                  << "Message Delivered";
+    QTest::newRow("in the head's markup")
+        << QByteArray("<html><head><meta name=result content=\"Data Sent!\"></head><body>Thanks</body></html>")
+        << "Message Delivered";
+    QTest::newRow("in a comment") << QByteArray("<html><body><!-- Data Sent! --><p>Thanks</p></body></html>")
+                                  << "Message Delivered";
+    QTest::newRow("in an attribute") << QByteArray("<html><body><input type=hidden value='DATA SENT!'></body></html>")
+                                     << "Message Delivered";
+    QTest::newRow("in a script") << QByteArray("<html><body><script>var r = 'Data Sent!';</script></body></html>")
+                                 << "Message Delivered";
+    QTest::newRow("split by a tag") << QByteArray("<html><body>Data <b>Sent!</b></body></html>") << "Send Error!";
+    QTest::newRow("nowhere") << QByteArray("<html><head><title>Sent</title></head><body>Data</body></html>")
+                             << "Send Error!";
+}
+
+void FeedbackSenderTest::theWholeAnswerTellsWhetherItArrived()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QString, title);
+    m_service.setFeedbackAnswerPage(page);
+    Dialog d;
+    QVERIFY(d.ready());
+    d.dialog.txtFeedback()->setText(QStringLiteral("Did it arrive?"));
+    d.dialog.cmdOK()->click();
+    QVERIFY(QTest::qWaitFor([&] { return !d.prompts.messages().isEmpty(); }, 20000));
+    QCOMPARE(d.titles(), QStringList{title});
+    QCOMPARE(d.dialog.isVisible(), title == QLatin1String("Send Error!"));
 }
 
 void FeedbackSenderTest::theDialogWaitsDisabledWhileTheRequestIsOut()

@@ -93,10 +93,14 @@ private slots:
 
     void makeUpFollowsTheDesign_data();
     void makeUpFollowsTheDesign();
+    void labelsReadAndSitAsDesigned_data();
+    void labelsReadAndSitAsDesigned();
     void opensWithTheStoredSettings_data();
     void opensWithTheStoredSettings();
     void saveStoresAsTypedAndReopensSplit_data();
     void saveStoresAsTypedAndReopensSplit();
+    void storedTextsLongerThanTheirBoxesShowAndSaveWhole_data();
+    void storedTextsLongerThanTheirBoxesShowAndSaveWhole();
     void checksRefuseWithMessageAndFocus_data();
     void checksRefuseWithMessageAndFocus();
 
@@ -172,6 +176,36 @@ void SmtpConfigDialog::makeUpFollowsTheDesign()
     }
 }
 
+void SmtpConfigDialog::labelsReadAndSitAsDesigned_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("place");
+    QTest::newRow("name") << "Email From Name" << TwipsRect(120, 240, 2175, 255);
+    QTest::newRow("address") << "From Email Address" << TwipsRect(2280, 240, 2175, 255);
+    QTest::newRow("server") << "SMTP Server" << TwipsRect(4080, 240, 1935, 255);
+    QTest::newRow("port") << "SMTP Port" << TwipsRect(7200, 240, 975, 255);
+    QTest::newRow("user") << "SMTP Authorized User (If Required)" << TwipsRect(120, 960, 3015, 255);
+    QTest::newRow("password") << "SMTP Authorized Password (If Required)" << TwipsRect(4080, 960, 3135, 255);
+}
+
+void SmtpConfigDialog::labelsReadAndSitAsDesigned()
+{
+    QFETCH(QString, text);
+    QFETCH(QRect, place);
+    OpenDialog d;
+    frmSMTPConfig& dialog = d.open();
+    QList<QLabel*> found;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->text() == text) {
+            found << label;
+        }
+    }
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first()->geometry(), place);
+    QVERIFY(found.first()->isVisible());
+    QCOMPARE(found.first()->font(), dialog.font());
+}
+
 void SmtpConfigDialog::opensWithTheStoredSettings_data()
 {
     QTest::addColumn<QString>("senderLine");
@@ -193,6 +227,13 @@ void SmtpConfigDialog::opensWithTheStoredSettings_data()
     QTest::newRow("no closing \">\"") << "Shop <owner@shop.example"
                                       << "Shop"
                                       << "";
+    // Only spaces are taken off the name's ends.
+    QTest::newRow("name ending in a tab") << "Shop\t <owner@shop.example>"
+                                          << "Shop\t"
+                                          << "owner@shop.example";
+    QTest::newRow("name between tabs") << " \tShop Owner\t  <owner@shop.example>"
+                                       << "\tShop Owner\t"
+                                       << "owner@shop.example";
 }
 
 void SmtpConfigDialog::opensWithTheStoredSettings()
@@ -298,6 +339,49 @@ void SmtpConfigDialog::saveStoresAsTypedAndReopensSplit()
     QCOMPARE(d.box("txtSMTPPort")->text(), storedPort);
     QCOMPARE(d.box("txtSMTPUser")->text(), user);
     QCOMPARE(d.box("txtSMTPPassword")->text(), password);
+}
+
+void SmtpConfigDialog::storedTextsLongerThanTheirBoxesShowAndSaveWhole_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("name") << "txtEmailName";
+    QTest::newRow("address") << "txtEmailAddress";
+    QTest::newRow("server") << "txtSMTPServer";
+    QTest::newRow("user") << "txtSMTPUser";
+    QTest::newRow("password") << "txtSMTPPassword";
+}
+
+void SmtpConfigDialog::storedTextsLongerThanTheirBoxesShowAndSaveWhole()
+{
+    QFETCH(QString, box);
+    // Written by hand into the file, or by an older program: longer than the box lets the user type.
+    const QString longText = QStringLiteral("x").repeated(40) + QStringLiteral("-the-end-of-it.example");
+    QString name = QStringLiteral("Shop");
+    QString address = QStringLiteral("owner@shop.example");
+    OpenDialog d;
+    d.project.setSMTPHost(box == QLatin1String("txtSMTPServer") ? longText : QStringLiteral("smtp.shop.example"));
+    d.project.setSMTPUser(box == QLatin1String("txtSMTPUser") ? longText : QStringLiteral("mailer"));
+    d.project.setSMTPPW(box == QLatin1String("txtSMTPPassword") ? longText : QStringLiteral("secret"));
+    if (box == QLatin1String("txtEmailName")) {
+        name = longText;
+    } else if (box == QLatin1String("txtEmailAddress")) {
+        address = longText;
+    }
+    d.project.setSMTPBody(name + QStringLiteral(" <") + address + QLatin1Char('>'));
+    const QStringList before = settingsOf(d.project);
+    d.open();
+    QCOMPARE(d.box(qPrintable(box))->text(), longText);
+
+    // Saved as it stands: nothing cut.
+    d.pressAltS();
+    QVERIFY(d.prompts.messages().isEmpty());
+    QCOMPARE(d.dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(settingsOf(d.project), before);
+
+    // Typing stops at the limit the stored text gave the box.
+    d.open();
+    d.type(qPrintable(box), longText + QStringLiteral("yz"));
+    QCOMPARE(d.box(qPrintable(box))->text(), longText);
 }
 
 void SmtpConfigDialog::checksRefuseWithMessageAndFocus_data()

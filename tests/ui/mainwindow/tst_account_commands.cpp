@@ -88,6 +88,7 @@ private slots:
     void removingTheSecondOfThreeRenumbersTheRows();
     void addOpensAnEmptyEditorAndItsSaveRebuildsTheList();
     void editOpensTheAccountOfTheSelectedRowsPosition();
+    void editDoesNothingForARowWhoseAccountHasGone();
     void rowMenuOffersEditAndDeleteForThatRow();
 };
 
@@ -265,6 +266,26 @@ void AccountCommandsTest::editOpensTheAccountOfTheSelectedRowsPosition()
     QCOMPARE(editID, 2);
     QCOMPARE(Nicks(f.project), (QStringList{"First", "Renamed"}));
     QCOMPARE(RowNicks(*window.lstSales()), (QStringList{"First", "Renamed"}));
+}
+
+void AccountCommandsTest::editDoesNothingForARowWhoseAccountHasGone()
+{
+    MainWindowFixture f;
+    f.addAccount(QStringLiteral("First"));
+    f.addAccount(QStringLiteral("Second"));
+    frmMain& window = f.window();
+    window.Load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The row still carries position 2, at which no account stands any more.
+    f.project.Accounts().Remove(2);
+    window.lstSales()->setCurrentItem(window.lstSales()->topLevelItem(1));
+
+    const int opened = RunWithModalHandler([&window] { window.menus().mnuEditAccount->trigger(); },
+                                           [](QWidget* shown) { shown->close(); });
+    QCOMPARE(opened, 0);
+    QVERIFY(f.prompts.messages().isEmpty());
+    QCOMPARE(Nicks(f.project), QStringList{"First"});
 }
 
 void AccountCommandsTest::rowMenuOffersEditAndDeleteForThatRow()

@@ -1,5 +1,8 @@
 #include "MainWindowFixture.h"
 
+#include "app/CommandLine.h"
+#include "app/ProgramSetup.h"
+
 #include "brand/WindowTitle.h"
 #include "model/CBAccount.h"
 #include "monitor/RefreshCycle.h"
@@ -10,6 +13,7 @@
 #include "ui/widgets/Twips.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -346,7 +350,10 @@ void MainWindowSetup::setUpFillsTheListAndStartsARefresh()
     QCOMPARE(window.lstSales()->CellText(1, 4), QStringLiteral("$500.00"));
     QCOMPARE(window.lstSales()->CellText(1, 3), QStringLiteral("Refresh Required..."));
     QCOMPARE(window.totals()->lblAccounts()->text(), QStringLiteral("All 2 Accounts"));
-    QCOMPARE(window.totals()->lblTotalSales()->text(), QStringLiteral("$0.00"));
+    // The totals add up the rows: the stored figures, until the accounts are read.
+    QCOMPARE(window.totals()->lblTotalSales()->text(), QStringLiteral("$62.50"));
+    QCOMPARE(window.totals()->lblTotalHourly()->text(), QStringLiteral("Refresh Required..."));
+    QCOMPARE(window.totals()->lblTotalPeriod()->text(), QStringLiteral("$750.00"));
     QCOMPARE(window.windowTitle(), QStringLiteral("(Refreshing...)  ") + WindowTitle(f.brand));
     QCOMPARE(f.wbStats.navigations().size(), 1);
 
@@ -355,9 +362,9 @@ void MainWindowSetup::setUpFillsTheListAndStartsARefresh()
     QCOMPARE(window.lstSales()->CellText(0, 2), QStringLiteral("$40.00"));
     QCOMPARE(window.lstSales()->CellText(0, 3), QStringLiteral("$10.00"));
     QCOMPARE(window.lstSales()->CellText(1, 3), QStringLiteral("$12.50"));
-    QCOMPARE(window.totals()->lblTotalSales()->text(), QStringLiteral("$40.00"));
-    QCOMPARE(window.totals()->lblTotalHourly()->text(), QStringLiteral("$10.00"));
-    QCOMPARE(window.totals()->lblTotalPeriod()->text(), QStringLiteral("$300.00"));
+    QCOMPARE(window.totals()->lblTotalSales()->text(), QStringLiteral("$90.00"));
+    QCOMPARE(window.totals()->lblTotalHourly()->text(), QStringLiteral("$22.50"));
+    QCOMPARE(window.totals()->lblTotalPeriod()->text(), QStringLiteral("$800.00"));
 }
 
 void MainWindowSetup::withoutAccountsTheFirstRefreshEndsAtOnce()
@@ -546,6 +553,27 @@ void MainWindowSetup::startWithTheDesktopShowsAndSwitchesTheAutostartEntry()
         QVERIFY(!entry->isChecked());
         QVERIFY(!QFile::exists(folder + QStringLiteral("/tallivox.desktop")));
     }
+
+    // A copy started on a data folder of its own starts there again with the desktop.
+    const QString copy = home.filePath(QStringLiteral("My Copy"));
+    const ProgramSetup copySetup = ProgramSetup::forCommandLine(
+        CommandLine::parse({QStringLiteral("tallivox"), QStringLiteral("--data-dir"), copy}));
+    QCOMPARE(copySetup.startArguments, (QStringList{QStringLiteral("--data-dir"), copy}));
+    QVERIFY(ProgramSetup::forCommandLine(CommandLine::parse({QStringLiteral("tallivox")})).startArguments.isEmpty());
+    setup.startArguments = copySetup.startArguments;
+    {
+        MainWindowFixture f(setup);
+        f.window().menus().mnuStartWithDesktop->trigger();
+        QFile entry(folder + QStringLiteral("/tallivox.desktop"));
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(entry.readAll());
+        const QString exec = QStringLiteral("\nExec=") +
+                             XdgAutostart::execArgument(QCoreApplication::applicationFilePath()) +
+                             QStringLiteral(" --data-dir \"") + copy + QStringLiteral("\"\n");
+        QVERIFY2(text.contains(exec), qPrintable(text));
+        f.window().menus().mnuStartWithDesktop->trigger();
+    }
+    setup.startArguments.clear();
 
     // The tick shows the entry as it is on disk: one made elsewhere shows ticked, one that cannot be written not.
     XdgAutostart autostart(folder);

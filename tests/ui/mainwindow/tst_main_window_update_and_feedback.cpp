@@ -40,7 +40,8 @@ private slots:
     void initTestCase();
     void theSetUpAsksForAnUpdateByTheDayRule_data();
     void theSetUpAsksForAnUpdateByTheDayRule();
-    void theSetUpAsksOnceTheFirstRefreshHasEnded();
+    void theSetUpAsksOnceTheFirstSignInHasLeft_data();
+    void theSetUpAsksOnceTheFirstSignInHasLeft();
     void checkForSoftwareUpdateAsks();
     void theSuggestionBoxOpensWithTheEmailBoxFocused();
     void yesOpensTheUpdatePageAndClosesTheWindow_data();
@@ -80,19 +81,46 @@ void MainWindowUpdateAndFeedback::theSetUpAsksForAnUpdateByTheDayRule()
     QCOMPARE(f.window().menus().mnuAutoUpdate->isChecked(), autoUpdate);
 }
 
-void MainWindowUpdateAndFeedback::theSetUpAsksOnceTheFirstRefreshHasEnded()
+void MainWindowUpdateAndFeedback::theSetUpAsksOnceTheFirstSignInHasLeft_data()
 {
+    QTest::addColumn<QStringList>("accounts");
+    QTest::newRow("no accounts") << QStringList{};
+    QTest::newRow("one account") << QStringList{"Alpha"};
+    QTest::newRow("three accounts") << QStringList{"Alpha", "Beta", "Gamma"};
+}
+
+void MainWindowUpdateAndFeedback::theSetUpAsksOnceTheFirstSignInHasLeft()
+{
+    QFETCH(QStringList, accounts);
     MainWindowFixture f;
     f.project.setAutoUpdate(true);
-    f.addAccount(QStringLiteral("Alpha"));
+    for (const QString& nick : accounts) {
+        f.addAccount(nick);
+    }
+    // The requests of the two browsers as the first sign-in's request has left: the query right behind it.
+    QList<qsizetype> atFirstSignIn;
+    QObject::connect(&f.window().cycle(), &RefreshCycle::signInStarted, &f.window(), [&f, &atFirstSignIn](int) {
+        if (atFirstSignIn.isEmpty()) {
+            atFirstSignIn = {f.wbStats.navigations().size(), f.wbUpdate.navigations().size()};
+        }
+    });
     f.window().Load();
-    QCOMPARE(f.wbUpdate.navigations(), QStringList());
-    f.completeAccountPage(QStringLiteral("$10.00"), QStringLiteral("$1.00"), QStringLiteral("14:05:33 PST"));
     QCOMPARE(f.wbUpdate.navigations(), QStringList{kQuery});
-    // Later refreshes ask nothing more.
+    QCOMPARE(f.wbStats.navigations().size(), accounts.isEmpty() ? 0 : 1);
+    QCOMPARE(f.window().cycle().refreshing(), !accounts.isEmpty());
+
+    // Neither the rest of this refresh nor later ones ask again.
+    for (int i = 0; i < accounts.size(); ++i) {
+        f.completeAccountPage(QStringLiteral("$10.00"), QStringLiteral("$1.00"), QStringLiteral("14:05:33 PST"));
+    }
+    QVERIFY(!f.window().cycle().refreshing());
     f.window().cycle().StartRefresh();
-    f.completeAccountPage(QStringLiteral("$10.00"), QStringLiteral("$1.00"), QStringLiteral("14:06:33 PST"));
+    if (!accounts.isEmpty()) {
+        f.completeAccountPage(QStringLiteral("$10.00"), QStringLiteral("$1.00"), QStringLiteral("14:06:33 PST"));
+    }
     QCOMPARE(f.wbUpdate.navigations(), QStringList{kQuery});
+    const QList<qsizetype> expected = accounts.isEmpty() ? QList<qsizetype>() : QList<qsizetype>{1, 1};
+    QCOMPARE(atFirstSignIn, expected);
 }
 
 void MainWindowUpdateAndFeedback::checkForSoftwareUpdateAsks()

@@ -1,3 +1,5 @@
+#include "MainWindowFixture.h"
+
 #include "base/MoneyText.h"
 #include "model/CBAccounts.h"
 #include "monitor/AccountStatus.h"
@@ -8,17 +10,35 @@
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <QTimeZone>
 
 #include <map>
 
 namespace {
 
 struct AccountFigures {
+    // Without a reading time unless given: the figures hold whatever the day.
+    AccountFigures(const QString& sNick = QString(), double dPercentage = 100, double dDay = 0, double dPeriod = 0,
+                   const QDateTime& dReadAt = QDateTime())
+        : nick(sNick), percentage(dPercentage), lastDaySales(dDay), lastPeriodSales(dPeriod), readAt(dReadAt)
+    {
+    }
+
     QString nick;
     double percentage = 100;
     double lastDaySales = 0;
     double lastPeriodSales = 0;
+    // When the figures were read; unknown when null.
+    QDateTime readAt;
 };
+
+QDateTime Pacific(int day, int hour, int minute = 0)
+{
+    return QDateTime(QDate(2026, 12, day), QTime(hour, minute), QTimeZone("America/Los_Angeles"));
+}
+
+// A Thursday noon at the service; its pay period began on Wednesday the 9th.
+const QDateTime kNow = Pacific(10, 12);
 
 CBAccounts MakeAccounts(const QList<AccountFigures>& figures)
 {
@@ -29,6 +49,7 @@ CBAccounts MakeAccounts(const QList<AccountFigures>& figures)
         account->setAccountPercentage(f.percentage);
         account->setLastDaySales(f.lastDaySales);
         account->setLastPeriodSales(f.lastPeriodSales);
+        account->setLastReadTime(f.readAt);
         accounts.Add(account);
     }
     return accounts;
@@ -40,12 +61,16 @@ struct Screen {
     TotalsStrip totals;
     SalesDisplay display{list, totals};
 
-    void populateAndUpdate(const CBAccounts& accounts, int hour, double totalDay = 0, double totalPeriod = 0)
+    void populateAndUpdate(const CBAccounts& accounts, int hour, const QDateTime& now = kNow)
     {
         display.Populate(accounts);
-        display.UpdateRows(accounts, hour);
-        display.UpdateTotals(totalDay, totalPeriod);
-        display.UpdateHourlyTotal(totalDay, hour);
+        display.UpdateRows(accounts, hour, now);
+        showTotals(hour);
+    }
+    void showTotals(int hour)
+    {
+        display.UpdateTotals();
+        display.UpdateHourlyTotal(hour);
         display.UpdateAccountCount();
     }
     QStringList row(int j) const
@@ -55,6 +80,8 @@ struct Screen {
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(AccountFigures)
 
 class SalesDisplayTest : public QObject {
     Q_OBJECT
@@ -67,8 +94,9 @@ private slots:
     void moneyUsesTheLocaleSeparatorsAndPutsTheMinusFirst();
     void rowsShowTheUsersShare_data();
     void rowsShowTheUsersShare();
-    void totalsShowTheRunningSums_data();
-    void totalsShowTheRunningSums();
+    void totalsAreTheSumsOfTheRowsAsShown_data();
+    void totalsAreTheSumsOfTheRowsAsShown();
+    void yesterdaysFiguresLeaveAtTheServicesMidnight();
     void accountCaptionCountsTheRows_data();
     void accountCaptionCountsTheRows();
     void accountsOfOneNicknameEachKeepTheirFigures();
@@ -136,28 +164,102 @@ void SalesDisplayTest::rowsShowTheUsersShare()
     QCOMPARE(d.row(0), cells);
 }
 
-void SalesDisplayTest::totalsShowTheRunningSums_data()
+void SalesDisplayTest::totalsAreTheSumsOfTheRowsAsShown_data()
 {
-    QTest::addColumn<double>("totalDay");
-    QTest::addColumn<double>("totalPeriod");
+    QTest::addColumn<QList<AccountFigures>>("accounts");
     QTest::addColumn<int>("hour");
+    QTest::addColumn<QList<QStringList>>("rows");
     QTest::addColumn<QStringList>("captions");
-    QTest::newRow("before any reading") << 0.0 << 0.0 << 0 << QStringList{"$0.00", "Refresh Required...", "$0.00"};
-    QTest::newRow("hour 4") << 50.0 << 1234567.891 << 4 << QStringList{"$50.00", "$12.50", "$1,234,567.89"};
-    QTest::newRow("negative") << -30.0 << -1.0 << 3 << QStringList{"-$30.00", "-$10.00", "-$1.00"};
+
+    const QDateTime today = Pacific(10, 9);
+    QTest::newRow("before any reading") << QList<AccountFigures>{{"Shop", 100, 999, 999}} << 0
+                                        << QList<QStringList>{{"Shop", "$999.00", "Refresh Required...", "$999.00"}}
+                                        << QStringList{"$999.00", "Refresh Required...", "$999.00"};
+    QTest::newRow("shares of three accounts")
+        << QList<AccountFigures>{{"A", 100, 40, 300, today}, {"B", 50, 100, 1000, today}, {"C", 25, 8, 80, today}} << 4
+        << QList<QStringList>{{"A", "$40.00", "$10.00", "$300.00"},
+                              {"B", "$50.00", "$12.50", "$500.00"},
+                              {"C", "$2.00", "$0.50", "$20.00"}}
+        << QStringList{"$92.00", "$23.00", "$820.00"};
+    // Half of 25 cents shows as 13 cents in each row: the total is the 26 cents the rows show, not 25.
+    QTest::newRow("each row rounded first")
+        << QList<AccountFigures>{{"A", 50, 0.25, 0.25, today}, {"B", 50, 0.25, 0.25, today}} << 2
+        << QList<QStringList>{{"A", "$0.13", "$0.07", "$0.13"}, {"B", "$0.13", "$0.07", "$0.13"}}
+        << QStringList{"$0.26", "$0.13", "$0.26"};
+    QTest::newRow("one read on the service's yesterday")
+        << QList<AccountFigures>{{"A", 100, 40, 300, today}, {"B", 100, 60, 600, Pacific(9, 23, 59)}} << 4
+        << QList<QStringList>{{"A", "$40.00", "$10.00", "$300.00"}, {"B", "-", "-", "$600.00"}}
+        << QStringList{"$40.00", "$10.00", "$900.00"};
+    QTest::newRow("one read in the pay period before")
+        << QList<AccountFigures>{{"A", 100, 40, 300, today}, {"B", 100, 60, 600, Pacific(8, 23, 59)}} << 4
+        << QList<QStringList>{{"A", "$40.00", "$10.00", "$300.00"}, {"B", "-", "-", "-"}}
+        << QStringList{"$40.00", "$10.00", "$300.00"};
+    QTest::newRow("one never read with its time")
+        << QList<AccountFigures>{{"A", 100, 40, 300, today}, {"B", 100, 60, 600}} << 4
+        << QList<QStringList>{{"A", "$40.00", "$10.00", "$300.00"}, {"B", "$60.00", "$15.00", "$600.00"}}
+        << QStringList{"$100.00", "$25.00", "$900.00"};
+    QTest::newRow("refunds") << QList<AccountFigures>{{"A", 100, -30, -1, today}, {"B", 100, 10, 0.5, today}} << 4
+                             << QList<QStringList>{{"A", "-$30.00", "-$7.50", "-$1.00"},
+                                                   {"B", "$10.00", "$2.50", "$0.50"}}
+                             << QStringList{"-$20.00", "-$5.00", "-$0.50"};
+    QTest::newRow("millions") << QList<AccountFigures>{{"A", 100, 1234567.891, 1234567.891, today}} << 1
+                              << QList<QStringList>{{"A", "$1,234,567.89", "$1,234,567.89", "$1,234,567.89"}}
+                              << QStringList{"$1,234,567.89", "$1,234,567.89", "$1,234,567.89"};
 }
 
-void SalesDisplayTest::totalsShowTheRunningSums()
+void SalesDisplayTest::totalsAreTheSumsOfTheRowsAsShown()
 {
-    QFETCH(double, totalDay);
-    QFETCH(double, totalPeriod);
+    QFETCH(QList<AccountFigures>, accounts);
     QFETCH(int, hour);
+    QFETCH(QList<QStringList>, rows);
     QFETCH(QStringList, captions);
+    const CBAccounts held = MakeAccounts(accounts);
     Screen d;
-    d.populateAndUpdate(MakeAccounts({{"Shop", 100, 999, 999}}), hour, totalDay, totalPeriod);
+    d.populateAndUpdate(held, hour);
+    for (int row = 0; row < rows.size(); ++row) {
+        QCOMPARE(d.row(row), rows[row]);
+    }
     const QStringList shown = {d.totals.lblTotalSales()->text(), d.totals.lblTotalHourly()->text(),
                                d.totals.lblTotalPeriod()->text()};
     QCOMPARE(shown, captions);
+    QCOMPARE(d.totals.lblTotalSales()->text(), ColumnTotal(d.list, 2));
+    QCOMPARE(d.totals.lblTotalPeriod()->text(), ColumnTotal(d.list, 4));
+    QCOMPARE(MoneyText(d.display.DayTotal()), captions[0]);
+
+    // One row at a time, as the refresh redraws them, the sums still agree.
+    for (int position = 1; position <= held.Count(); ++position) {
+        held.Items(position)->setLastDaySales(held.Items(position)->LastDaySales() + 0.005 * position);
+        held.Items(position)->setLastReadTime(kNow);
+        d.display.UpdateRow(held, position, hour, kNow);
+        d.showTotals(hour);
+        QCOMPARE(d.totals.lblTotalSales()->text(), ColumnTotal(d.list, 2));
+        QCOMPARE(d.totals.lblTotalPeriod()->text(), ColumnTotal(d.list, 4));
+    }
+}
+
+void SalesDisplayTest::yesterdaysFiguresLeaveAtTheServicesMidnight()
+{
+    CBAccounts accounts =
+        MakeAccounts({{"A", 100, 40, 300, Pacific(8, 23, 0)}, {"B", 100, 60, 600, Pacific(8, 23, 0)}});
+    Screen d;
+    d.populateAndUpdate(accounts, 23, Pacific(8, 23, 59));
+    QCOMPARE(d.totals.lblTotalSales()->text(), QStringLiteral("$100.00"));
+    QVERIFY(!d.display.DayPassed(Pacific(8, 23, 59)));
+    QVERIFY(d.display.DayPassed(Pacific(9, 0, 0)));
+
+    // Past midnight (the end of the pay period too, on a Wednesday) the first account is read: the other row's
+    // figures are yesterday's and last period's, and leave the row and the totals.
+    accounts.Items(1)->setLastDaySales(5);
+    accounts.Items(1)->setLastPeriodSales(5);
+    accounts.Items(1)->setLastReadTime(Pacific(9, 0, 1));
+    d.display.UpdateRow(accounts, 1, 1, Pacific(9, 0, 1));
+    d.showTotals(1);
+    QCOMPARE(d.row(0), (QStringList{"A", "$5.00", "$5.00", "$5.00"}));
+    QCOMPARE(d.row(1), (QStringList{"B", "-", "-", "-"}));
+    QCOMPARE(d.totals.lblTotalSales()->text(), QStringLiteral("$5.00"));
+    QCOMPARE(d.totals.lblTotalHourly()->text(), QStringLiteral("$5.00"));
+    QCOMPARE(d.totals.lblTotalPeriod()->text(), QStringLiteral("$5.00"));
+    QVERIFY(!d.display.DayPassed(Pacific(9, 0, 1)));
 }
 
 void SalesDisplayTest::accountCaptionCountsTheRows_data()
@@ -176,7 +278,7 @@ void SalesDisplayTest::accountCaptionCountsTheRows()
     QFETCH(QString, caption);
     QList<AccountFigures> figures;
     for (int i = 0; i < accounts; ++i) {
-        figures.append({QStringLiteral("Shop %1").arg(i)});
+        figures.append(AccountFigures(QStringLiteral("Shop %1").arg(i)));
     }
     Screen d;
     d.populateAndUpdate(MakeAccounts(figures), 0);
@@ -201,7 +303,7 @@ void SalesDisplayTest::barInANicknameStaysInTheFirstColumn()
 
     // A refresh reads new figures: the row follows like any other.
     accounts.Items(1)->setLastDaySales(60);
-    d.display.UpdateRows(accounts, 3);
+    d.display.UpdateRows(accounts, 3, kNow);
     QCOMPARE(d.row(0), (QStringList{"Mine|Yours", "$60.00", "$20.00", "$400.00"}));
 }
 
@@ -228,13 +330,13 @@ void SalesDisplayTest::anAccountsPageRedrawsItsRowOrEveryRowOnANewHour()
     Screen d;
     d.populateAndUpdate(accounts, 3);
     accounts.Items(2)->setLastDaySales(90);
-    d.display.UpdateRow(accounts, 2, 3);
+    d.display.UpdateRow(accounts, 2, 3, kNow);
     QCOMPARE(d.row(0), (QStringList{"A", "$30.00", "$10.00", "$300.00"}));
     QCOMPARE(d.row(1), (QStringList{"B", "$90.00", "$30.00", "$600.00"}));
 
     // The page told a new hour: every row's hourly amount follows it.
     accounts.Items(1)->setLastDaySales(60);
-    d.display.UpdateRow(accounts, 1, 6);
+    d.display.UpdateRow(accounts, 1, 6, kNow);
     QCOMPARE(d.row(0), (QStringList{"A", "$60.00", "$10.00", "$300.00"}));
     QCOMPARE(d.row(1), (QStringList{"B", "$90.00", "$15.00", "$600.00"}));
 }
