@@ -44,6 +44,11 @@ public:
         ++messages;
         return Answer::Ok;
     }
+    void openMessage(const Message&, QObject*, std::function<void(Answer)> closed) override
+    {
+        ++messages;
+        closed(Answer::Ok);
+    }
     QString askText(const Input&) override { return {}; }
 };
 

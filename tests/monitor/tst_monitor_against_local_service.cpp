@@ -190,7 +190,8 @@ void MonitorAgainstLocalService::hangingRedesignedAndRefusedAccountsLetTheGoodOn
 }
 
 // The first of three accounts has a wrong password: its box stays open through five refreshes, during which the other
-// two are read in every refresh and their new sales told; no second box comes.
+// two are read in every refresh and their new sales told; no second box comes, though its sign-in is tried again at
+// every refresh once its wait has passed.
 void MonitorAgainstLocalService::wrongPasswordOnTheFirstAccountHoldsNothingBack()
 {
     MarketplaceAccount alpha = serviceAccount("alpha", "$10.00", "$1.00", "9:00:00 PST");
@@ -215,14 +216,21 @@ void MonitorAgainstLocalService::wrongPasswordOnTheFirstAccountHoldsNothingBack(
             serviceAccount("gamma", QStringLiteral("$%1.00").arg(30 + refresh), "$3.00", "9:00:00 PST"));
         signedIn.clear();
         sales.clear();
+        // Past the refused account's wait, so that its sign-in is tried, and refused, at every refresh.
+        m.clock.advanceMinutes(5 * 60);
 
         m.cycle.StartRefresh();
         QTRY_VERIFY_WITH_TIMEOUT(!m.cycle.refreshing(), kCycleTimeoutMs);
 
         QCOMPARE(refused.count(), refresh);
-        QCOMPARE(signedIn.count(), 2);
-        QCOMPARE(signedIn.at(0).first().toString(), QStringLiteral("beta-login"));
-        QCOMPARE(signedIn.at(1).first().toString(), QStringLiteral("gamma-login"));
+        // The other two sign in once; their sessions carry the later refreshes.
+        if (refresh == 1) {
+            QCOMPARE(signedIn.count(), 2);
+            QCOMPARE(signedIn.at(0).first().toString(), QStringLiteral("beta-login"));
+            QCOMPARE(signedIn.at(1).first().toString(), QStringLiteral("gamma-login"));
+        } else {
+            QCOMPARE(signedIn.count(), 0);
+        }
         QCOMPARE(sales.count(), 2);
         QCOMPARE(sales.at(0).first().value<std::shared_ptr<CBAccount>>(), betaAccount);
         QCOMPARE(sales.at(1).first().value<std::shared_ptr<CBAccount>>(), gammaAccount);

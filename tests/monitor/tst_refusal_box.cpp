@@ -109,6 +109,8 @@ void RefusalBoxTest::refusedAccountIsToldOnceUntilReadOrChanged()
     const auto refused = AddAccount(m.project, QStringLiteral("refused"));
 
     for (int refresh = 1; refresh <= 5; ++refresh) {
+        // Past the refusal's wait, so that the sign-in is tried again.
+        m.clock.advanceMinutes(5 * 60);
         m.cycle.StartRefresh();
         if (refresh == 3 && between == QLatin1String("read")) {
             Read(m);
@@ -160,7 +162,9 @@ void RefusalBoxTest::accountRefusedWhileTheBoxIsOpenWaitsItsTurn()
     if (meanwhile == QLatin1String("remove")) {
         m.project.Accounts().Remove(2);
     } else if (meanwhile == QLatin1String("read")) {
-        // The next refresh reads the first account's refusal (told already) and the second's page.
+        // The next refresh, past the refusals' waits, reads the first account's refusal (told already) and the
+        // second's page.
+        m.clock.advanceMinutes(5 * 60);
         m.cycle.StartRefresh();
         Refuse(m);
         Read(m);
