@@ -87,6 +87,12 @@ void NothingLostAtSigkill::editAndRefreshedFiguresSurviveAKill()
     m_service.setAccount({QStringLiteral("new-login"), QStringLiteral("typed-pw"), QStringLiteral("$2,468.20"),
                           QStringLiteral("$135.50"), QStringLiteral("10:00:00 PST")});
     QSignalSpy signedIn(&m_service, &MarketplaceService::signedIn);
+    QList<QString> accountPages;
+    connect(&m_service, &MarketplaceService::requestReceived, this, [&accountPages](const QString& path) {
+        if (path == QStringLiteral("/account/mainMenu.htm")) {
+            accountPages << path;
+        }
+    });
 
     // First start: an account added in the editor, and the program killed as soon as the editor has closed.
     ProgramProcess first;
@@ -110,10 +116,7 @@ void NothingLostAtSigkill::editAndRefreshedFiguresSurviveAKill()
     key(QStringLiteral("Tab"));
     key(QStringLiteral("Tab"));
     type(QStringLiteral("owner@example.com"));
-    m_desktop.runTool("import", {"-window", "root", "/tmp/s29x/shot1.png"});
     key(QStringLiteral("alt+s"));
-    QTest::qWait(1000);
-    m_desktop.runTool("import", {"-window", "root", "/tmp/s29x/shot2.png"});
     QVERIFY2(first.waitFor([&] { return !m_desktop.isViewable(editor); }, kWaitMs), first.standardError().constData());
     QCOMPARE(first.stopWith(SIGKILL), -1);
     QCOMPARE(signedIn.count(), 0);
@@ -125,6 +128,9 @@ void NothingLostAtSigkill::editAndRefreshedFiguresSurviveAKill()
     QVERIFY2(secondWindow != 0, second.standardError().constData());
     QVERIFY2(second.waitFor([&] { return !signedIn.isEmpty(); }, kWaitMs), second.standardError().constData());
     QCOMPARE(signedIn.first().first().toString(), QStringLiteral("new-login"));
+    // The account page has gone out, so the title seen next is the one the end of this refresh gives it (the first
+    // request may leave before the window's "(Refreshing...)" title has reached the X server).
+    QVERIFY2(second.waitFor([&] { return accountPages.count() > 0; }, kWaitMs), second.standardError().constData());
     QVERIFY(second.waitFor(
         [&] {
             const QByteArray title = m_desktop.runTool(
