@@ -6,6 +6,8 @@
 //
 //   bench_kept_sessions [--accounts 100] [--rounds 5] [--steady 3]
 
+#include "CountingPrompts.h"
+
 #include "brand/RURedizizEdizire.h"
 #include "model/CBAccount.h"
 #include "model/CBAccounts.h"
@@ -13,7 +15,6 @@
 #include "monitor/ReadingPacer.h"
 #include "monitor/RefreshCycle.h"
 #include "platform/ConnectionSettings.h"
-#include "platform/Prompts.h"
 #include "platform/system/SystemClock.h"
 #include "platform/web/DocumentBrowser.h"
 
@@ -35,22 +36,6 @@ QString nickOf(int i)
 {
     return QStringLiteral("vendor%1").arg(i);
 }
-
-class CountingPrompts final : public Prompts {
-public:
-    int messages = 0;
-    Answer showMessage(const Message&) override
-    {
-        ++messages;
-        return Answer::Ok;
-    }
-    void openMessage(const Message&, QObject*, std::function<void(Answer)> closed) override
-    {
-        ++messages;
-        closed(Answer::Ok);
-    }
-    QString askText(const Input&) override { return {}; }
-};
 
 double median(std::vector<double> values)
 {

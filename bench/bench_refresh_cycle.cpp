@@ -12,6 +12,8 @@
 //
 //   bench_refresh_cycle [--accounts N] [--rounds R]
 
+#include "CountingPrompts.h"
+
 #include "brand/RURedizizEdizire.h"
 #include "history/SalesHistory.h"
 #include "history/SalesReading.h"
@@ -21,7 +23,6 @@
 #include "monitor/ReadingPacer.h"
 #include "monitor/RefreshCycle.h"
 #include "platform/ConnectionSettings.h"
-#include "platform/Prompts.h"
 #include "platform/html/LegacyHtmlSerializer.h"
 #include "platform/html/ParsedHtml.h"
 #include "platform/system/SystemClock.h"
@@ -87,23 +88,6 @@ QByteArray loadAverage()
     QFile file(QStringLiteral("/proc/loadavg"));
     return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("?");
 }
-
-// No box is expected in a cycle where every sign-in is accepted; one that comes is counted as a failure.
-class CountingPrompts final : public Prompts {
-public:
-    int messages = 0;
-    Answer showMessage(const Message&) override
-    {
-        ++messages;
-        return Answer::Ok;
-    }
-    void openMessage(const Message&, QObject*, std::function<void(Answer)> closed) override
-    {
-        ++messages;
-        closed(Answer::Ok);
-    }
-    QString askText(const Input&) override { return {}; }
-};
 
 void addAccounts(TallivoxProject& project, int accounts)
 {
