@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MarketplaceAccount.h"
+#include "MarketplaceApi.h"
 #include "ServiceCertificate.h"
 
 #include <QHash>
@@ -60,6 +61,7 @@ public:
         QByteArray query;
         QByteArray referer;
         QByteArray body;
+        QByteArray authorization;
     };
 
     // Makes the certificate and listens on two ports of `address` (chosen by the system when 0); false with the
@@ -103,6 +105,9 @@ public:
     void setUpdateAnswer(const QString& text, int status = 200);
     // The maker's feedback server's answer page ("Data Sent!" with 200 until told otherwise).
     void setFeedbackAnswer(const QString& text, int status = 200);
+    // The reporting API at the API host.
+    MarketplaceApi& api() { return m_api; }
+
     // The feedback server's answer as a whole page, markup as given.
     void setFeedbackAnswerPage(const QByteArray& page);
     // Every feedback request received so far, in order.
@@ -197,4 +202,5 @@ private:
     MakerAnswer m_updateAnswer{200, QStringLiteral("current"), QByteArray()};
     MakerAnswer m_feedbackAnswer{200, QStringLiteral("Data Sent!"), QByteArray()};
     QList<Feedback> m_feedback;
+    MarketplaceApi m_api;
 };

@@ -1,5 +1,7 @@
 #include "SalesGrowth.h"
 
+#include <QDateTime>
+
 #include "MarketplaceService.h"
 
 #include <QLocale>
@@ -48,6 +50,18 @@ QStringList SalesGrowth::growOnce()
         account.today = textFromCents(centsFromText(account.today) + price);
         m_service.setAccount(account);
         sold << account.nick;
+    }
+    // The API's accounts sell too, each sale an order with a receipt of its own.
+    for (const QString& nick : m_service.api().nicks()) {
+        if (m_random.bounded(2) == 0) {
+            continue;
+        }
+        const qint64 price = kPrices[m_random.bounded(int(kPrices.size()))];
+        m_service.api().addSale(nick,
+                                {QDateTime::currentDateTimeUtc(),
+                                 QStringLiteral("DEMO%1").arg(m_random.generate() % 100000000, 8, 10, QLatin1Char('0')),
+                                 QStringLiteral("Demo Course"), double(price) / 100});
+        sold << nick;
     }
     return sold;
 }

@@ -6,9 +6,11 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QMetaObject>
 #include <QTextStream>
+#include <QTimeZone>
 
 #include <chrono>
 #include <cstdio>
@@ -28,6 +30,14 @@ bool addAccount(const QString& line, MarketplaceService& service, QString* error
         return true;
     }
     const QStringList fields = line.split(QLatin1Char('\t'));
+    // An account of the reporting API: "api", its key, its nickname, the sales of the day before and of today.
+    if (fields.value(0) == QStringLiteral("api") && fields.size() >= 3) {
+        const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("America/Los_Angeles")).date();
+        service.api().grant(fields[1].toUtf8(), fields[2]);
+        service.api().setDaySale(fields[2], today.addDays(-1), fields.value(3).toDouble());
+        service.api().setDaySale(fields[2], today, fields.value(4).toDouble());
+        return true;
+    }
     if (fields.size() < 2) {
         *error = QStringLiteral("malformed account line: %1").arg(line);
         return false;

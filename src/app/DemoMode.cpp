@@ -50,6 +50,17 @@ constexpr std::array<SampleAccount, 3> kSampleAccounts = {{
 }};
 const QString kNotifyAddress = QStringLiteral("you@example.com");
 
+// The demo's account read through the marketplace's API, with a key of the demo's own.
+struct SampleApiAccount {
+    const char* nick;
+    const char* login;
+    const char* key;
+    double dayBefore;
+    double today;
+};
+constexpr SampleApiAccount kSampleApiAccount = {"Course Shop", "courseshop", "API-DEMO7F3A9C1E5B2D8F4A6C0E9B7D5F3A1C",
+                                                88.00, 29.50};
+
 // An amount as the marketplace's pages write it: "$1,284.50".
 QString dollars(double amount)
 {
@@ -156,6 +167,12 @@ bool DemoMode::start(QString* error)
                         .toUtf8() +
                     '\n';
     }
+    accounts +=
+        QStringList{QStringLiteral("api"), QLatin1String(kSampleApiAccount.key), QLatin1String(kSampleApiAccount.login),
+                    QString::number(kSampleApiAccount.dayBefore), QString::number(kSampleApiAccount.today)}
+            .join(QLatin1Char('\t'))
+            .toUtf8() +
+        '\n';
     m_marketplace.write(accounts + '\n');
 
     QByteArray line;
@@ -220,12 +237,23 @@ void DemoMode::seedProject(TallivoxProject& project) const
         account->setLastPeriodSales(sample.lastPeriodSales);
         project.Accounts().Add(account);
     }
+    auto apiAccount = std::make_shared<CBAccount>();
+    apiAccount->setAccountNick(QLatin1String(kSampleApiAccount.nick));
+    apiAccount->setAccountLogin(QLatin1String(kSampleApiAccount.login));
+    apiAccount->setAccountApiKey(QLatin1String(kSampleApiAccount.key));
+    apiAccount->setAccountPercentage(100);
+    apiAccount->setNotifyEmails(kNotifyAddress);
+    apiAccount->setPayPeriodWeekly(true);
+    project.Accounts().Add(apiAccount);
 }
 
 QStringList DemoMode::notices() const
 {
-    QStringList lines{QStringLiteral("This is the demo: three sample accounts on a marketplace that runs on this "
+    QStringList lines{QStringLiteral("This is the demo: four sample accounts on a marketplace that runs on this "
                                      "computer, where new sales come in every minute.")};
+    lines << QStringLiteral("The account \"%1\" is read through the marketplace's reporting API with the demo's API "
+                            "key %2 (Accounts > Edit Account, or Accounts > Add From API Key...).")
+                 .arg(QLatin1String(kSampleApiAccount.nick), QLatin1String(kSampleApiAccount.key));
     lines << QStringLiteral("The demo's e-mails are not sent: each is written as an .eml file into %1.")
                  .arg(QDir::toNativeSeparators(outboxFolder()));
     for (const SampleAccount& sample : kSampleAccounts) {

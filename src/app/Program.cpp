@@ -14,6 +14,7 @@
 #include "platform/system/SystemClock.h"
 #include "platform/system/TerminationSignals.h"
 #include "platform/system/XdgAutostart.h"
+#include "platform/web/CurlApiTransport.h"
 #include "platform/web/DocumentBrowser.h"
 #include "ui/desktop/DesktopIntegration.h"
 #include "ui/desktop/QtPrompts.h"
@@ -85,6 +86,8 @@ Program::Program(ProgramSetup setup, ProgramSeams seams)
     m_pacer = std::make_unique<ReadingPacer>(
         m_clock, [this] { return m_project.CheckInterval(); }, m_setup.pacing);
     m_cycle = std::make_unique<RefreshCycle>(m_project, m_brand, m_wbStats, m_clock, *m_pacer, m_prompts);
+    m_apiTransport = std::make_unique<CurlApiTransport>();
+    m_cycle->setApiTransport(m_apiTransport.get());
     m_update =
         std::make_unique<UpdateCheck>(m_project, m_prompts, m_wbUpdate, m_clock, QLatin1String(kMakerUpdateHost));
     m_alerts =
@@ -152,6 +155,11 @@ void Program::wire()
     // sale, so a balloon shows by the renewed entry.
     m_alerts->followCycle(cycle);
     QObject::connect(&cycle, &RefreshCycle::newSaleSeen, m_popup.get(), &SalePopup::addSale);
+    QObject::connect(&cycle, &RefreshCycle::saleNamed, m_popup.get(), &SalePopup::addNamedSale);
+    // A sale named through the API is announced once, across restarts too: its receipt stays in the history.
+    cycle.setReceiptFilter([this](const CBAccount& account, const QStringList& receipts) {
+        return m_history.takeNewReceipts(account.AccountLogin(), receipts, m_clock.now());
+    });
     QObject::connect(&cycle, &RefreshCycle::refreshEnded, m_popup.get(), &SalePopup::showSales);
 
     // The notification area: the window's icon is the entry's picture, and the entry brings the window back.

@@ -19,6 +19,7 @@ class Clock;
 class DesktopIntegration;
 class Prompts;
 class QtPrompts;
+class CurlApiTransport;
 class ReadingPacer;
 class RefreshCycle;
 class SaleAlerts;
@@ -89,6 +90,7 @@ private:
     std::unique_ptr<Clock> m_ownClock;
     Clock& m_clock;
     Plugins m_plugins;
+    std::unique_ptr<CurlApiTransport> m_apiTransport;
     std::unique_ptr<ReadingPacer> m_pacer;
     std::unique_ptr<RefreshCycle> m_cycle;
     std::unique_ptr<UpdateCheck> m_update;

@@ -116,6 +116,9 @@ bool SalesHistory::createSchema()
                        "day_sales REAL NOT NULL, service_hour INTEGER NOT NULL, share_percent REAL NOT NULL, "
                        "new_period INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(account, read_at)) WITHOUT ROWID"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS period_starts ON readings(account, read_at) WHERE new_period"),
+        // The receipts of sales already announced, by the vendor nickname the service gives them under.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS announced_receipts(vendor TEXT NOT NULL, receipt TEXT NOT NULL, "
+                       "announced_at INTEGER NOT NULL, PRIMARY KEY(vendor, receipt)) WITHOUT ROWID"),
     };
     for (const QString& statement : statements) {
         if (!query.exec(statement)) {
@@ -353,4 +356,37 @@ void SalesHistory::fail(const QString& cause)
     m_failureTold = true;
     emit failed(QStringLiteral("The sales history is off for this run: %1 cannot be used (%2). Monitoring goes on.")
                     .arg(QFileInfo(m_fileName).fileName(), cause.trimmed()));
+}
+
+QStringList SalesHistory::takeNewReceipts(const QString& vendor, const QStringList& receipts, const QDateTime& at)
+{
+    const QString folded = vendor.trimmed().toCaseFolded();
+    QStringList fresh;
+    if (!m_available) {
+        for (const QString& receipt : receipts) {
+            const QString key = folded + QLatin1Char('\n') + receipt;
+            if (!m_receiptsWithoutFile.contains(key)) {
+                m_receiptsWithoutFile.insert(key);
+                fresh << receipt;
+            }
+        }
+        return fresh;
+    }
+    QSqlQuery insert(QSqlDatabase::database(m_connection, false));
+    // A receipt already there is ignored: the insert changes no row.
+    insert.prepare(QStringLiteral("INSERT OR IGNORE INTO announced_receipts(vendor, receipt, announced_at) "
+                                  "VALUES (?, ?, ?)"));
+    for (const QString& receipt : receipts) {
+        insert.bindValue(0, folded);
+        insert.bindValue(1, receipt);
+        insert.bindValue(2, at.toMSecsSinceEpoch());
+        if (!insert.exec()) {
+            fail(insert.lastError().text());
+            return takeNewReceipts(vendor, receipts, at);
+        }
+        if (insert.numRowsAffected() > 0) {
+            fresh << receipt;
+        }
+    }
+    return fresh;
 }

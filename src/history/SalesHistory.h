@@ -4,7 +4,9 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 class QSqlQuery;
 
@@ -44,6 +46,10 @@ public:
     // that started a new one, else the first reading; none without readings.
     std::optional<QDateTime> currentPeriodStart(const QString& identity);
 
+    // Of the receipts of a vendor's new sales, those never announced before, which are then kept as announced: each
+    // sale is announced once, across restarts too. Without the file, for the rest of the run.
+    QStringList takeNewReceipts(const QString& vendor, const QStringList& receipts, const QDateTime& at);
+
 signals:
     // The history went off; emitted once, with a line for the user.
     void failed(const QString& text);
@@ -66,4 +72,6 @@ private:
     // Prepared once: SQLite parses a statement anew at every prepare, about a third of a record's time.
     std::unique_ptr<QSqlQuery> m_insertAccount;
     std::unique_ptr<QSqlQuery> m_insertReading;
+    // Receipts announced while the file could not be used.
+    QSet<QString> m_receiptsWithoutFile;
 };

@@ -11,3 +11,15 @@ void CBAccount::forgetAccountPassword()
     m_accountPassword.clear();
     m_accountPasswordKnown = false;
 }
+
+void CBAccount::setAccountApiKey(const QString& sNew)
+{
+    m_accountApiKey = sNew;
+    m_accountApiKeyKnown = true;
+}
+
+void CBAccount::forgetAccountApiKey()
+{
+    m_accountApiKey.clear();
+    m_accountApiKeyKnown = false;
+}

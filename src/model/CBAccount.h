@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 
@@ -34,6 +35,26 @@ public:
     double LastPeriodSales() const { return m_lastPeriodSales; }
     void setLastPeriodSales(double dNew) { m_lastPeriodSales = dNew; }
 
+    // The account's read-only key for the marketplace's reporting API. An account with one is read through the API,
+    // and its login then holds the account's nickname at the service; one without signs in with its password.
+    // Kept like the password: in the keychain under a key of its own, and unknown until the keychain gives it.
+    QString AccountApiKey() const { return m_accountApiKey; }
+    void setAccountApiKey(const QString& sNew);
+    bool AccountApiKeyKnown() const { return m_accountApiKeyKnown; }
+    void forgetAccountApiKey();
+    QString ApiCredentialKey() const { return m_apiCredentialKey; }
+    void setApiCredentialKey(const QString& sNew) { m_apiCredentialKey = sNew; }
+    // Read through the API: the account has a key, known or still in the keychain.
+    bool UsesApi() const { return !m_accountApiKeyKnown || !m_accountApiKey.isEmpty(); }
+    // Every secret the account's reading needs is known.
+    bool CredentialsKnown() const { return UsesApi() ? m_accountApiKeyKnown : m_accountPasswordKnown; }
+
+    // The account's pay periods, which end on a Wednesday 00:00 at the service: every other week (the default),
+    // counted from the day one of them began, or every week.
+    bool PayPeriodWeekly() const { return m_payPeriodWeekly; }
+    void setPayPeriodWeekly(bool bNew) { m_payPeriodWeekly = bNew; }
+    QDate PayPeriodStart() const { return m_payPeriodStart; }
+    void setPayPeriodStart(const QDate& dNew) { m_payPeriodStart = dNew; }
     // When the figures above were last read from the account page; null when not known (never read, or read by a
     // program that did not keep it). It tells the service day and pay period the figures belong to.
     QDateTime LastReadTime() const { return m_lastReadTime; }
@@ -59,4 +80,9 @@ private:
     QDateTime m_lastReadTime;
     QString m_credentialKey;
     bool m_accountPasswordKnown = true;
+    QString m_accountApiKey;
+    bool m_accountApiKeyKnown = true;
+    QString m_apiCredentialKey;
+    bool m_payPeriodWeekly = false;
+    QDate m_payPeriodStart;
 };

@@ -39,6 +39,12 @@ const QString kNotifyEmails = QStringLiteral("NotifyEmails");
 // Not among the older file's values: older programs skip them, and a file without them loads as before.
 const QString kCredentialKey = QStringLiteral("CredentialKey");
 const QString kSMTPCredentialKey = QStringLiteral("SMTPCredentialKey");
+// The reporting API's key, encoded like the password and only where no keychain took it, the keychain's name for
+// it, and the account's pay periods.
+const QString kAccountApiKey = QStringLiteral("AccountApiKey");
+const QString kApiCredentialKey = QStringLiteral("ApiCredentialKey");
+const QString kPayPeriodWeekly = QStringLiteral("PayPeriodWeekly");
+const QString kPayPeriodStart = QStringLiteral("PayPeriodStart");
 // A moment, not a regional text: in UTC, as ISO 8601 writes it, so that it names the same instant in every zone.
 const QString kLastReadTime = QStringLiteral("LastReadTime");
 
@@ -112,7 +118,8 @@ bool ProjectFileMapping::save(const QString& sFileName, QString* error, bool toK
         XmlNode* node = store->AddNode(kAccountItem, QString());
         const std::shared_ptr<CBAccount> account = accounts.Items(position);
         writeAccount(*node, account ? *account : CBAccount(), position,
-                     account && stored.accountsKept.contains(account.get()));
+                     account && stored.accountsKept.contains(account.get()),
+                     account && stored.apiKeysKept.contains(account.get()));
     }
     if (!store->SaveFile(sFileName, FilePrivacy::Personal, error)) {
         return false;
@@ -153,6 +160,24 @@ ProjectFileMapping::StoredSecrets ProjectFileMapping::storeSecrets(bool toKeycha
             owners.push_back(account.get());
         }
     }
+    std::vector<const CBAccount*> keyOwners;
+    for (int position = 1; position <= accounts.Count(); ++position) {
+        const std::shared_ptr<CBAccount> account = accounts.Items(position);
+        if (!account || !account->UsesApi()) {
+            continue;
+        }
+        if (account->ApiCredentialKey().isEmpty() && giveKeys) {
+            account->setApiCredentialKey(ProjectSecrets::NewKey(QStringLiteral("apikey")));
+        }
+        if (account->ApiCredentialKey().isEmpty()) {
+            continue;
+        }
+        stored.keysInUse.insert(account->ApiCredentialKey());
+        if (account->AccountApiKeyKnown() && !secrets.contains(account->ApiCredentialKey())) {
+            secrets.insert(account->ApiCredentialKey(), account->AccountApiKey());
+            keyOwners.push_back(account.get());
+        }
+    }
     QString& smtpKey = m_project.m_smtpCredentialKey;
     if (smtpKey.isEmpty() && giveKeys) {
         smtpKey = ProjectSecrets::NewKey(QStringLiteral("smtp"));
@@ -173,6 +198,11 @@ ProjectFileMapping::StoredSecrets ProjectFileMapping::storeSecrets(bool toKeycha
     for (const CBAccount* owner : owners) {
         if (keeps(owner->CredentialKey(), owner->AccountPassword())) {
             stored.accountsKept.insert(owner);
+        }
+    }
+    for (const CBAccount* owner : keyOwners) {
+        if (keeps(owner->ApiCredentialKey(), owner->AccountApiKey())) {
+            stored.apiKeysKept.insert(owner);
         }
     }
     stored.smtpKept = writeSmtp && keeps(smtpKey, m_project.m_smtpPW);
@@ -207,7 +237,8 @@ void ProjectFileMapping::writeSmtpPassword(XmlStore& store, bool kept) const
     }
 }
 
-void ProjectFileMapping::writeAccount(XmlNode& node, const CBAccount& account, int position, bool passwordKept)
+void ProjectFileMapping::writeAccount(XmlNode& node, const CBAccount& account, int position, bool passwordKept,
+                                      bool apiKeyKept)
 {
     writeAccountCredentials(node, account, position, passwordKept);
     node.SetValue(kAccountPercentage, DoubleToText(account.AccountPercentage()));
@@ -217,6 +248,42 @@ void ProjectFileMapping::writeAccount(XmlNode& node, const CBAccount& account, i
     node.SetValue(kNotifyEmails, account.NotifyEmails());
     if (account.LastReadTime().isValid()) {
         node.SetValue(kLastReadTime, account.LastReadTime().toUTC().toString(Qt::ISODate));
+    }
+    writeApiValues(node, account, position, apiKeyKept);
+}
+
+void ProjectFileMapping::writeApiValues(XmlNode& node, const CBAccount& account, int position, bool apiKeyKept)
+{
+    // An account without a key and with the default pay periods writes nothing new: its node is as before.
+    if (account.UsesApi()) {
+        const bool inFile = !apiKeyKept && account.AccountApiKeyKnown();
+        writeEncoded(node, kAccountApiKey, inFile ? account.AccountApiKey() : QString(), position);
+        if (!account.ApiCredentialKey().isEmpty()) {
+            node.SetValue(kApiCredentialKey, account.ApiCredentialKey());
+        }
+    }
+    if (account.PayPeriodWeekly()) {
+        node.SetValue(kPayPeriodWeekly, BooleanToText(true));
+    }
+    if (account.PayPeriodStart().isValid()) {
+        node.SetValue(kPayPeriodStart, DateTimeToText(account.PayPeriodStart().startOfDay()));
+    }
+}
+
+void ProjectFileMapping::readApiValues(const XmlNode& node, CBAccount& account)
+{
+    account.setApiCredentialKey(readValue<QString>(node, kApiCredentialKey).value_or(QString()));
+    const std::optional<QString> inFile = readEncoded(node, kAccountApiKey);
+    if (!account.ApiCredentialKey().isEmpty() && inFile.value_or(QString()).isEmpty()) {
+        account.forgetAccountApiKey();
+    } else if (inFile) {
+        account.setAccountApiKey(*inFile);
+    }
+    if (const std::optional<bool> weekly = readValue<bool>(node, kPayPeriodWeekly)) {
+        account.setPayPeriodWeekly(*weekly);
+    }
+    if (const std::optional<QDateTime> start = readValue<QDateTime>(node, kPayPeriodStart)) {
+        account.setPayPeriodStart(start->date());
     }
 }
 
@@ -261,6 +328,9 @@ QStringList ProjectFileMapping::UnknownSecrets::keys() const
     for (const std::shared_ptr<CBAccount>& account : accounts) {
         keys << account->CredentialKey();
     }
+    for (const std::shared_ptr<CBAccount>& account : apiAccounts) {
+        keys << account->ApiCredentialKey();
+    }
     if (!smtpKey.isEmpty()) {
         keys << smtpKey;
     }
@@ -272,7 +342,11 @@ ProjectFileMapping::UnknownSecrets ProjectFileMapping::unknownSecrets() const
     UnknownSecrets unknown;
     const CBAccounts& accounts = m_project.Accounts();
     for (int position = 1; position <= accounts.Count(); ++position) {
-        if (std::shared_ptr<CBAccount> account = accounts.Items(position); !account->AccountPasswordKnown()) {
+        std::shared_ptr<CBAccount> account = accounts.Items(position);
+        if (!account->AccountApiKeyKnown()) {
+            unknown.apiAccounts.push_back(account);
+        }
+        if (!account->AccountPasswordKnown()) {
             unknown.accounts.push_back(std::move(account));
         }
     }
@@ -315,6 +389,12 @@ void ProjectFileMapping::takeSecrets(TallivoxProject& project, const UnknownSecr
         if (const auto secret = secrets.constFind(account->CredentialKey());
             secret != secrets.cend() && !account->AccountPasswordKnown()) {
             account->setAccountPassword(*secret);
+        }
+    }
+    for (const std::shared_ptr<CBAccount>& account : unknown.apiAccounts) {
+        if (const auto secret = secrets.constFind(account->ApiCredentialKey());
+            secret != secrets.cend() && !account->AccountApiKeyKnown()) {
+            account->setAccountApiKey(*secret);
         }
     }
     if (const auto secret = secrets.constFind(unknown.smtpKey); !unknown.smtpKey.isEmpty() &&
@@ -386,6 +466,7 @@ std::shared_ptr<CBAccount> ProjectFileMapping::readAccount(const XmlNode* node)
         const QDateTime time = QDateTime::fromString(*value, Qt::ISODate);
         account->setLastReadTime(time.isValid() && time.timeSpec() == Qt::UTC ? time : QDateTime());
     }
+    readApiValues(*node, *account);
     return account;
 }
 

@@ -33,6 +33,7 @@ private:
     // keychain did not take.
     struct StoredSecrets {
         QSet<const CBAccount*> accountsKept;
+        QSet<const CBAccount*> apiKeysKept;
         bool smtpKept = false;
         QSet<QString> keysInUse;
     };
@@ -40,6 +41,8 @@ private:
     // The passwords the keychain holds but the project does not know yet, and the keys they are under.
     struct UnknownSecrets {
         std::vector<std::shared_ptr<CBAccount>> accounts;
+        // Those whose API key is still in the keychain.
+        std::vector<std::shared_ptr<CBAccount>> apiAccounts;
         QString smtpKey;
         QStringList keys() const;
     };
@@ -51,7 +54,10 @@ private:
 
     void writeSettings(XmlStore& store, bool smtpPasswordKept) const;
     void readSettings(const XmlStore& store);
-    static void writeAccount(XmlNode& node, const CBAccount& account, int position, bool passwordKept);
+    static void writeAccount(XmlNode& node, const CBAccount& account, int position, bool passwordKept, bool apiKeyKept);
+    // The values an older file lacks: the API key (as the password), the pay periods.
+    static void writeApiValues(XmlNode& node, const CBAccount& account, int position, bool apiKeyKept);
+    static void readApiValues(const XmlNode& node, CBAccount& account);
     static std::shared_ptr<CBAccount> readAccount(const XmlNode* node);
 
     // The secrets, kept apart from the other values so that they can move to the system keychain.

@@ -48,9 +48,8 @@ int TallivoxProject::UnknownPasswords() const
 {
     int unknown = m_smtpPWKnown ? 0 : 1;
     for (int position = 1; position <= m_accounts.Count(); ++position) {
-        if (const std::shared_ptr<CBAccount> account = m_accounts.Items(position);
-            account && !account->AccountPasswordKnown()) {
-            ++unknown;
+        if (const std::shared_ptr<CBAccount> account = m_accounts.Items(position); account) {
+            unknown += (account->AccountPasswordKnown() ? 0 : 1) + (account->AccountApiKeyKnown() ? 0 : 1);
         }
     }
     return unknown;

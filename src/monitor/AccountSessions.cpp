@@ -8,7 +8,8 @@ AccountSessions::AccountSessions(Browser& browser, ReadingPacer& pacer) : m_brow
 
 bool AccountSessions::credentialsChanged(const CBAccount& account, const Held& held) const
 {
-    return account.AccountLogin() != held.login || account.AccountPassword() != held.password;
+    return account.AccountLogin() != held.login || account.AccountPassword() != held.password ||
+           account.AccountApiKey() != held.apiKey;
 }
 
 void AccountSessions::drop(Held& held, const std::shared_ptr<CBAccount>& account)
@@ -17,6 +18,7 @@ void AccountSessions::drop(Held& held, const std::shared_ptr<CBAccount>& account
     held.session = Session{++m_lastJar, QString()};
     held.login = account->AccountLogin();
     held.password = account->AccountPassword();
+    held.apiKey = account->AccountApiKey();
     m_pacer.noteCredentialsChanged(account);
 }
 
@@ -24,7 +26,8 @@ AccountSessions::Session& AccountSessions::of(const std::shared_ptr<CBAccount>& 
 {
     const auto found = m_sessions.find(account);
     if (found == m_sessions.end()) {
-        Held held{Session{++m_lastJar, QString()}, account->AccountLogin(), account->AccountPassword()};
+        Held held{Session{++m_lastJar, QString()}, account->AccountLogin(), account->AccountPassword(),
+                  account->AccountApiKey()};
         return m_sessions.emplace(account, std::move(held)).first->second.session;
     }
     if (credentialsChanged(*account, found->second)) {

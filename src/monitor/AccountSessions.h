@@ -11,7 +11,8 @@ class ReadingPacer;
 
 // Each account's session at the service: its own cookie jar in the hidden browser, and the address of its account
 // page while the session is believed to live, so that a turn reads that page without a sign-in. A session is tied
-// to the login and password it was opened with: once they change, or the account is removed, its jar goes.
+// to the login, password and API key it was opened with: once they change, or the account is removed, its jar goes
+// and the pacer lets the next reading go at once.
 class AccountSessions final {
 public:
     struct Session {
@@ -26,7 +27,7 @@ public:
 
     // The account's session, a fresh one when it has none or its credentials changed since.
     Session& of(const std::shared_ptr<CBAccount>& account);
-    // Drops the jars of removed accounts and of accounts whose login or password changed.
+    // Drops the jars of removed accounts and of accounts whose login, password or API key changed.
     void forgetEnded();
     // The session ended at the service: the next turn signs in.
     void end(const std::shared_ptr<CBAccount>& account);
@@ -36,6 +37,7 @@ private:
         Session session;
         QString login;
         QString password;
+        QString apiKey;
     };
     bool credentialsChanged(const CBAccount& account, const Held& held) const;
     void drop(Held& held, const std::shared_ptr<CBAccount>& account);

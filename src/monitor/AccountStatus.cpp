@@ -35,6 +35,11 @@ QString AccountStatus::describe() const
         return QStringLiteral("Page not recognised at %1").arg(at);
     case Kind::NoAnswer:
         return QStringLiteral("No answer at %1 (%2)").arg(at, failureText(failure));
+    case Kind::ApiRefused:
+        return QStringLiteral("API key refused, or the day's quota is used up (at %1; next try after %2)")
+            .arg(at, heldUntil.toString(QStringLiteral("HH:mm")));
+    case Kind::NotUnderstood:
+        return QStringLiteral("API answer not understood at %1").arg(at);
     case Kind::HeldBack:
         return QStringLiteral("Held back at %1: the service is asked again from %2")
             .arg(at, heldUntil.toString(heldUntil.date() == time.date() ? QStringLiteral("HH:mm")

@@ -17,14 +17,16 @@ struct AccountStatus {
         NotRecognised,      // a page the reader does not know, or the sign-in form that led nowhere
         NoAnswer,           // the service did not answer: `failure` says why
         WaitingForKeychain, // the keychain has not given the password, so no sign-in was tried
-        HeldBack,           // a sign-in was due sooner than the service may be asked again: see `heldUntil`
+        ApiRefused,         // the reporting API refused the key (or its day's quota is used up): see `heldUntil`
+        NotUnderstood,      // the reporting API's answer could not be used
+        HeldBack,           // a reading was due sooner than the service may be asked again: see `heldUntil`
     };
 
     Kind kind = Kind::NotRead;
     // When the turn ended, by the program's clock.
     QDateTime time;
     LoadFailure failure = LoadFailure::None;
-    // Of a turn held back, when the account may be signed in again.
+    // Of a turn held back or an account the API refused, when the account may be signed in or read again.
     QDateTime heldUntil;
     // Of a read page, the whole account's figures as the page wrote them (before the user's share); a figure the
     // page did not show is absent, and so is the hour of a page without one. A turn held back keeps those of the

@@ -52,14 +52,14 @@ void ReadingPacer::noteAccepted(const std::shared_ptr<const CBAccount>& account)
     entry.refusedUntil.reset();
 }
 
-void ReadingPacer::noteRefusal(const std::shared_ptr<const CBAccount>& account)
+void ReadingPacer::noteRefusal(const std::shared_ptr<const CBAccount>& account, std::chrono::seconds longestWait)
 {
     Entry& entry = entryOf(account);
     const QDateTime now = m_clock.now();
     entry.lastReading = now;
     // Doubling from the interval: an interval of 0 (no automatic refresh) or less starts from the spacing instead.
     const qint64 first = std::max<qint64>(qint64(m_checkIntervalMinutes()) * 60, MinimumSpacing.count());
-    const qint64 longest = std::chrono::seconds(LongestRefusalWait).count();
+    const qint64 longest = longestWait.count();
     qint64 wait = first;
     for (int i = 0; i < entry.refusals && wait < longest; ++i) {
         wait *= 2;

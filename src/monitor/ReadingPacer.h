@@ -29,7 +29,8 @@ struct PacingSettings {
 //   interval of 0 asks. The first one of an account the pacer has not met, and the first after its credentials
 //   changed, go at once. The requests that one reading needs (the form, its redirects, further pages) are not held.
 // - After a refusal, none before a wait that doubles at each refusal in a row, from the Check Interval (at least
-//   MinimumSpacing) up to LongestRefusalWait, so that a wrong password never locks the account at the service.
+//   MinimumSpacing) up to LongestRefusalWait, so that a wrong password never locks the account at the service. The
+//   API's refusal (a wrong key or the day's quota used up) harms no account: its wait stops at LongestApiRefusalWait.
 // - A random pause before each account's turn, and a cap of requests per second in all. Both can be switched off
 //   (benchmarks, tests that measure time); the two rules above cannot.
 // Accounts are told apart by their object, so a new account is never taken for a removed one.
@@ -39,6 +40,7 @@ public:
 
     static constexpr std::chrono::seconds MinimumSpacing{60};
     static constexpr std::chrono::hours LongestRefusalWait{4};
+    static constexpr std::chrono::hours LongestApiRefusalWait{1};
 
     // `checkIntervalMinutes` is read at each refusal: the first wait follows the setting as it is then.
     ReadingPacer(const Clock& clock, std::function<int()> checkIntervalMinutes, Settings settings = Settings());
@@ -49,8 +51,9 @@ public:
     void noteReading(const std::shared_ptr<const CBAccount>& account);
     // The service took the account's credentials: its refusals in a row are over.
     void noteAccepted(const std::shared_ptr<const CBAccount>& account);
-    // The service refused the account's credentials now.
-    void noteRefusal(const std::shared_ptr<const CBAccount>& account);
+    // The service refused the account's credentials now; the wait doubles up to `longest`.
+    void noteRefusal(const std::shared_ptr<const CBAccount>& account,
+                     std::chrono::seconds longest = LongestRefusalWait);
     // The login, password or key changed: the next sign-in or reading goes at once.
     void noteCredentialsChanged(const std::shared_ptr<const CBAccount>& account);
 

@@ -1,5 +1,6 @@
 #include "monitor/RefreshCycle.h"
 
+#include "base/MoneyText.h"
 #include "brand/WindowTitle.h"
 #include "model/CBAccount.h"
 #include "model/CBAccounts.h"
@@ -8,6 +9,7 @@
 #include "monitor/ReadingPacer.h"
 #include "monitor/RefusalBox.h"
 #include "monitor/ServiceAddresses.h"
+#include "platform/ApiTransport.h"
 #include "platform/Browser.h"
 #include "platform/Clock.h"
 #include "platform/LoadFailure.h"
@@ -88,10 +90,32 @@ void RefreshCycle::endTurn(AccountStatus::Kind kind, LoadFailure failure)
     }
 }
 
+void RefreshCycle::setApiTransport(ApiTransport* transport)
+{
+    m_apiReader.reset();
+    if (transport != nullptr) {
+        m_apiReader = std::make_unique<ApiAccountReader>(*transport);
+        connect(m_apiReader.get(), &ApiAccountReader::finished, this, &RefreshCycle::takeApiReading);
+        connect(m_apiReader.get(), &ApiAccountReader::ordersRead, this,
+                [this](const std::optional<QList<ApiAnswers::Order>>& orders) {
+                    if (m_stopped || !m_refreshing || !m_figuresAwaitingOrders) {
+                        return;
+                    }
+                    m_clock.stopTurnTimer();
+                    const AccountPageFigures figures = *std::exchange(m_figuresAwaitingOrders, std::nullopt);
+                    // Orders that cannot be read leave the sale unnamed, never unannounced.
+                    takeFigures(figures, QString(), orders.value_or(QList<ApiAnswers::Order>()));
+                });
+    }
+}
+
 void RefreshCycle::stop()
 {
     m_stopped = true;
     ++m_step;
+    if (m_apiReader) {
+        m_apiReader->cancel();
+    }
     m_refusals->stop();
     disconnect(&m_wbStats, nullptr, this, nullptr);
     disconnect(&m_clock, nullptr, this, nullptr);
@@ -130,13 +154,17 @@ void RefreshCycle::ReadNextAccount()
         return;
     }
     ++m_step;
+    if (m_apiReader) {
+        m_apiReader->cancel();
+    }
+    m_figuresAwaitingOrders.reset();
     const CBAccounts& accounts = m_project.Accounts();
     // A password the keychain has not given is never sent empty: the service would refuse it and the user be told
     // to mend an account that is fine. The account is read after the others once the keychain gives it; until
     // then it keeps its figures.
     while (m_accountPosition <= accounts.Count()) {
         const std::shared_ptr<CBAccount> account = accounts.Items(m_accountPosition);
-        if (!account || account->AccountPasswordKnown()) {
+        if (!account || account->CredentialsKnown()) {
             break;
         }
         if (!m_latePass) {
@@ -180,6 +208,10 @@ void RefreshCycle::beginTurn()
     if (!account) {
         // Removed during the pause: the position now lies past the last account.
         ReadNextAccount();
+        return;
+    }
+    if (account->UsesApi()) {
+        readThroughApi(account);
         return;
     }
     // Each account's own jar: a session open at the service never hands this account the page of another.
@@ -261,7 +293,7 @@ void RefreshCycle::endPass()
         QList<int> stillWaiting;
         for (const int position : std::as_const(m_passwordWaits)) {
             const std::shared_ptr<CBAccount> account = m_project.Accounts().Items(position);
-            (account && account->AccountPasswordKnown() ? m_lateTurns : stillWaiting) << position;
+            (account && account->CredentialsKnown() ? m_lateTurns : stillWaiting) << position;
         }
         m_passwordWaits = stillWaiting;
         if (!m_lateTurns.isEmpty()) {
@@ -397,31 +429,148 @@ void RefreshCycle::readRefusal()
     }
 }
 
+void RefreshCycle::readThroughApi(const std::shared_ptr<CBAccount>& account)
+{
+    if (!m_apiReader) {
+        endTurn(AccountStatus::Kind::NoAnswer, LoadFailure::CannotConnect);
+        return;
+    }
+    // Registers the key the account is read with: an edited key lifts the account's spacing and refusal wait.
+    m_sessions.of(account);
+    if (const std::optional<QDateTime> until = m_pacer.heldUntil(account)) {
+        const AccountStatus last = status(account);
+        if (last.kind != AccountStatus::Kind::ApiRefused) {
+            holdBack(*until);
+            return;
+        }
+        // Still refused: the status keeps saying why, with the end of the wait.
+        AccountStatus held = last;
+        held.heldUntil = *until;
+        setStatus(account, held);
+        advanceToNextAccount();
+        return;
+    }
+    m_pacer.noteReading(account);
+    m_pacer.noteRequests();
+    m_apiReader->read(*account, m_clock.now());
+}
+
+void RefreshCycle::takeApiReading(const ApiAccountReader::Reading& reading)
+{
+    if (m_stopped || !m_refreshing) {
+        return;
+    }
+    m_clock.stopTurnTimer();
+    const std::shared_ptr<CBAccount> account = currentAccount();
+    using Outcome = ApiAccountReader::Reading::Outcome;
+    switch (reading.outcome) {
+    case Outcome::Refused:
+        if (account) {
+            m_pacer.noteRefusal(account, ReadingPacer::LongestApiRefusalWait);
+            AccountStatus refused;
+            refused.kind = AccountStatus::Kind::ApiRefused;
+            refused.time = m_clock.now();
+            refused.heldUntil = m_pacer.heldUntil(account).value_or(QDateTime());
+            setStatus(account, refused);
+        }
+        advanceToNextAccount();
+        return;
+    case Outcome::NotUnderstood:
+        endTurn(AccountStatus::Kind::NotUnderstood);
+        return;
+    case Outcome::NoAnswer:
+        endTurn(AccountStatus::Kind::NoAnswer, reading.failure);
+        return;
+    case Outcome::Read:
+        break;
+    }
+    if (account) {
+        m_pacer.noteAccepted(account);
+    }
+    AccountPageFigures figures;
+    figures.payPeriod = reading.payPeriod;
+    figures.today = reading.today;
+    figures.todayText = MoneyText(reading.today, QLocale::c());
+    figures.serviceHour = reading.serviceHour;
+    if (account && reading.payPeriod > account->LastPeriodSales()) {
+        // The sale is named before it is announced: one more request within the same reading.
+        m_figuresAwaitingOrders = figures;
+        m_apiReader->readTodaysOrders(*account, m_clock.now());
+        m_clock.startTurnTimer(TurnBound);
+        return;
+    }
+    takeFigures(figures, QString());
+}
+
+QStringList RefreshCycle::nameSales(const CBAccount& account, const QList<ApiAnswers::Order>& orders)
+{
+    QStringList receipts;
+    for (const ApiAnswers::Order& order : orders) {
+        receipts << order.receipt;
+    }
+    QStringList fresh;
+    if (m_receiptFilter) {
+        fresh = m_receiptFilter(account, receipts);
+    } else {
+        QSet<QString>& seen = m_receiptsThisRun[account.AccountLogin().toLower()];
+        for (const QString& receipt : std::as_const(receipts)) {
+            if (!seen.contains(receipt)) {
+                seen.insert(receipt);
+                fresh << receipt;
+            }
+        }
+    }
+    QStringList lines;
+    for (const ApiAnswers::Order& order : orders) {
+        if (!fresh.contains(order.receipt)) {
+            continue;
+        }
+        fresh.removeOne(order.receipt);
+        for (const ApiAnswers::OrderLine& line : order.lines) {
+            const QString title = line.productTitle.isEmpty() ? order.receipt : line.productTitle;
+            lines << QStringLiteral("+%1 %2").arg(
+                MoneyText(line.accountAmount * account.AccountPercentage() / 100, QLocale::c()), title);
+        }
+    }
+    return lines;
+}
+
 void RefreshCycle::readAccountPage(const QString& url, const QString& markup)
 {
+    takeFigures(readAccountPageFigures(markup), url);
+}
+
+void RefreshCycle::takeFigures(const AccountPageFigures& figures, const QString& accountPage,
+                               const QList<ApiAnswers::Order>& orders)
+{
+    QString todayText = figures.todayText;
     const quint64 step = m_step;
     const int position = m_accountPosition;
     m_mailPending = false;
 
-    const AccountPageFigures figures = readAccountPageFigures(markup);
     if (figures.outOfRange) {
         // A figure no real page shows: no sale, no mail, nothing stored or added to the totals.
         endTurn(AccountStatus::Kind::NotRecognised);
         return;
     }
     const std::shared_ptr<CBAccount> account = currentAccount();
+    bool switched = false;
     if (account) {
+        const auto last = m_readThroughApi.find(account.get());
+        switched = last != m_readThroughApi.end() && last->second.first.lock() == account &&
+                   last->second.second != account->UsesApi();
+        m_readThroughApi[account.get()] = {account, account->UsesApi()};
         if (m_signInSent) {
             m_pacer.noteAccepted(account);
         }
         // The session lives: the next turn asks for this page alone. Only over https, where the session's cookie goes.
-        if (QUrl(url).scheme() == QLatin1String("https")) {
-            m_sessions.of(account).accountPage = url;
+        if (QUrl(accountPage).scheme() == QLatin1String("https")) {
+            m_sessions.of(account).accountPage = accountPage;
         }
     }
     if (account && figures.payPeriod) {
         m_totalPeriodSales += *figures.payPeriod * account->AccountPercentage() / 100;
-        if (*figures.payPeriod > account->LastPeriodSales()) {
+        if (*figures.payPeriod > account->LastPeriodSales() && !switched) {
             if (m_project.PlaySound()) {
                 emit saleSoundDue();
             }
@@ -430,6 +579,13 @@ void RefreshCycle::readAccountPage(const QString& url, const QString& markup)
             }
             m_saleSeen = true;
             emit newSaleSeen(account, *figures.payPeriod - account->LastPeriodSales());
+            if (account->UsesApi()) {
+                const QStringList lines = nameSales(*account, orders);
+                if (!lines.isEmpty()) {
+                    emit saleNamed(account, lines);
+                    todayText += QStringLiteral("\r\n") + lines.join(QStringLiteral("\r\n"));
+                }
+            }
         }
         account->setLastPeriodSales(*figures.payPeriod);
     }
@@ -438,7 +594,7 @@ void RefreshCycle::readAccountPage(const QString& url, const QString& markup)
         account->setLastDaySales(*figures.today);
     }
     if (m_mailPending && account && account->NotifyEmails().contains(QLatin1Char('@'))) {
-        emit saleMailDue(m_accountPosition, figures.todayText);
+        emit saleMailDue(m_accountPosition, todayText);
     }
     // Midnight's hour, or none, divides the day's sales by 1.
     m_serviceHour = figures.serviceHour && *figures.serviceHour != 0 ? *figures.serviceHour : qint16(1);

@@ -1,19 +1,25 @@
 #pragma once
 
+#include "monitor/AccountPageFigures.h"
 #include "monitor/AccountSessions.h"
 #include "monitor/AccountStatus.h"
+#include "monitor/ApiAccountReader.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 #include <utility>
 
+class ApiTransport;
 class Browser;
 class CBAccount;
 class Clock;
@@ -60,6 +66,16 @@ public:
     QString title() const;
     bool refreshing() const { return m_refreshing; }
 
+    // The connection accounts with an API key are read through; without one such an account's turn ends as "no
+    // answer". Not owned; it must outlive the cycle.
+    void setApiTransport(ApiTransport* transport);
+
+    // Of the receipts of an account's new sales, those not announced before, which it then takes as announced. The
+    // program keeps them in the sales history, so that a sale is announced once across restarts; without it, the
+    // cycle remembers them for the run.
+    using ReceiptFilter = std::function<QStringList(const CBAccount& account, const QStringList& receipts)>;
+    void setReceiptFilter(ReceiptFilter filter) { m_receiptFilter = std::move(filter); }
+
     // Begins a refresh at the first account; one under way starts over.
     void StartRefresh();
     // Reads the account at AccountPosition, or ends the cycle past the last one.
@@ -82,6 +98,9 @@ signals:
     void saleSoundDue();
     // An account's pay-period sales grew by `growth` (the whole account's figure, before the user's share).
     void newSaleSeen(const std::shared_ptr<CBAccount>& account, double growth);
+    // The new sale of an account read through the API, named: "+$37.50 Product Title" per new receipt, the amount
+    // as the user's share. Follows newSaleSeen for the same account.
+    void saleNamed(const std::shared_ptr<CBAccount>& account, const QStringList& lines);
     // The first request of the turn of the account at `accountPosition` has left: its sign-in page, or its account
     // page while its session lives.
     void signInStarted(int accountPosition);
@@ -114,6 +133,15 @@ private:
     void readSignInPage(HtmlDocument& document);
     void setRefreshing(bool bNew);
     void readAccountPage(const QString& url, const QString& markup);
+    // What every reading hands on, from the account page or the API alike: the totals, the sale test and its
+    // alerts, the stored figures, the status and the move to the next account.
+    // `accountPage` is where a signed-in session read them, empty for the API.
+    void takeFigures(const AccountPageFigures& figures, const QString& accountPage,
+                     const QList<ApiAnswers::Order>& orders = {});
+    // The lines that name the orders not announced before.
+    QStringList nameSales(const CBAccount& account, const QList<ApiAnswers::Order>& orders);
+    void readThroughApi(const std::shared_ptr<CBAccount>& account);
+    void takeApiReading(const ApiAccountReader::Reading& reading);
     std::shared_ptr<CBAccount> currentAccount() const;
     void fillInSignInForm(HtmlDocument& document);
     bool cycleMovedOn(quint64 step) const { return step != m_step; }
@@ -163,6 +191,15 @@ private:
     // The size after which freed accounts' entries are swept out: doubling keeps the sweeps' cost constant per entry.
     std::size_t m_statusSweepAt = 64;
     bool m_stopped = false;
+
+    std::unique_ptr<ApiAccountReader> m_apiReader;
+    // An API reading that shows a new sale waits for its orders.
+    std::optional<AccountPageFigures> m_figuresAwaitingOrders;
+    ReceiptFilter m_receiptFilter;
+    QHash<QString, QSet<QString>> m_receiptsThisRun;
+    // How each account was read last (true: through the API). A reading after a switch sets the figures without
+    // announcing a sale: the two sources need not agree to the cent.
+    std::unordered_map<const CBAccount*, std::pair<std::weak_ptr<CBAccount>, bool>> m_readThroughApi;
 
     // Counts every move of the cycle (a new account, a new refresh). Sending a mail or a handler of the cycle's signals
     // may run events in which a tick starts a new refresh; the handler that resumes compares its step with this one

@@ -7,6 +7,8 @@
 inline constexpr char kServiceWebHost[] = "www.clickbank.com";
 // The web host without its first label: account pages live under this domain.
 inline constexpr char kServiceDomain[] = "clickbank.com";
+// The marketplace's reporting API: read with an account's API key, which goes to no other host.
+inline constexpr char kServiceApiHost[] = "api.clickbank.com";
 // The maker's web host: the custom-branding page, opened in the user's browser.
 inline constexpr char kMakerWebHost[] = "www.tallivox.com";
 // The maker's update server, a build option (TALLIVOX_UPDATE_HOST). A build whose updates come from a package

@@ -61,6 +61,7 @@ void FillEditorFromTheKeyboard()
     TypeText(QStringLiteral("new-login"));
     Type(Qt::Key_Tab);
     TypeText(kNewPassword);
+    Type(Qt::Key_Tab); // the API key, left empty: this account signs in
     Type(Qt::Key_Tab);
     Type(Qt::Key_Down); // "2 Way Split (1/2)"
     Type(Qt::Key_Tab);  // the percentage box: its release selects "Custom...", the 50 stays

@@ -61,14 +61,14 @@ private slots:
 
         QCOMPARE(program.stopWith(SIGTERM, 60000), 0);
 
-        // The demo's project: three accounts, a refresh every minute, sound and mail on, and the two accounts with
-        // the right password read. The third waits behind its refusal box.
+        // The demo's project: four accounts (the last read through the API), a refresh every minute, sound and mail on,
+        // and the two accounts with the right password read. The third waits behind its refusal box.
         TallivoxProject saved;
         QVERIFY(saved.LoadFromXML(demo + QStringLiteral("/accts.dat")));
         QCOMPARE(saved.CheckInterval(), 1);
         QVERIFY(saved.PlaySound());
         QVERIFY(saved.EnableEmail());
-        QCOMPARE(saved.Accounts().Count(), 3);
+        QCOMPARE(saved.Accounts().Count(), 4);
         QCOMPARE(saved.Accounts().Items(1)->LastDaySales(), 57.90);
         QCOMPARE(saved.Accounts().Items(2)->LastDaySales(), 141.00);
         QCOMPARE(saved.Accounts().Items(3)->LastDaySales(), 0.0);
@@ -77,6 +77,9 @@ private slots:
             QVERIFY(!saved.Accounts().Items(i)->AccountPassword().isEmpty());
             QVERIFY(saved.Accounts().Items(i)->CredentialKey().isEmpty());
         }
+        // The fourth is read through the API, its key in the demo's file too.
+        QVERIFY(saved.Accounts().Items(4)->AccountApiKey().startsWith(QStringLiteral("API-DEMO")));
+        QVERIFY(saved.Accounts().Items(4)->ApiCredentialKey().isEmpty());
 
         // Nothing outside the demo folder but the test's own ready file; the marketplace's temporary certificates
         // went with it when it ended.

@@ -112,6 +112,7 @@ void NothingLostAtSigkill::editAndRefreshedFiguresSurviveAKill()
     type(QStringLiteral("new-login"));
     key(QStringLiteral("Tab"));
     type(QStringLiteral("typed-pw"));
+    key(QStringLiteral("Tab")); // the API key, left empty
     key(QStringLiteral("Tab"));
     key(QStringLiteral("Tab"));
     key(QStringLiteral("Tab"));

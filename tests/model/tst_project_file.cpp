@@ -34,6 +34,8 @@ private slots:
     void readTimeLoadsOnlyAsAMomentInUtc_data();
     void readTimeLoadsOnlyAsAMomentInUtc();
     void onlyTheSmtpPasswordIsInPlainText();
+    void apiKeyAndPayPeriodsRoundTripAndOlderFilesLoadAsBefore_data();
+    void apiKeyAndPayPeriodsRoundTripAndOlderFilesLoadAsBefore();
     void unreadableFileEmptiesTheAccountsAndKeepsTheSettings();
 
 private:
@@ -425,6 +427,58 @@ void ProjectFile::onlyTheSmtpPasswordIsInPlainText()
     for (const char* credential : {"nick-visible", "login-visible", "password-visible"}) {
         QVERIFY2(!content.contains(credential), credential);
     }
+}
+
+void ProjectFile::apiKeyAndPayPeriodsRoundTripAndOlderFilesLoadAsBefore_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("en_US") << "en_US";
+    QTest::newRow("de_DE") << "de_DE";
+}
+
+void ProjectFile::apiKeyAndPayPeriodsRoundTripAndOlderFilesLoadAsBefore()
+{
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    TallivoxProject project;
+    const auto withKey = makeAccount(QStringLiteral("Keyed"), QStringLiteral("keyednick"), QString(), 100, 0, 0);
+    withKey->setAccountApiKey(QStringLiteral("API-0123456789abcdef0123456789abcdef01234567"));
+    withKey->setPayPeriodStart(QDate(2026, 12, 2));
+    const auto weekly = makeAccount(QStringLiteral("Weekly"), QStringLiteral("weeklynick"), QString(), 50, 0, 0);
+    weekly->setAccountApiKey(QStringLiteral("DEV-1111:API-2222"));
+    weekly->setPayPeriodWeekly(true);
+    const auto password = makeAccount(QStringLiteral("Plain"), QStringLiteral("login"), QStringLiteral("pw"), 1, 0, 0);
+    project.Accounts().Add(withKey);
+    project.Accounts().Add(weekly);
+    project.Accounts().Add(password);
+    const QString file = path(QStringLiteral("api-%1.dat").arg(locale));
+    QVERIFY(project.SaveToXML(file));
+
+    const QByteArray content = readFile(file);
+    // The keys are encoded like the passwords; an account without a key or other periods writes nothing new.
+    QVERIFY(!content.contains("API-0123456789abcdef"));
+    QVERIFY(!content.contains("API-2222"));
+    QCOMPARE(content.count("<AccountApiKey>"), 2);
+    QCOMPARE(content.count("<PayPeriodWeekly>"), 1);
+    QCOMPARE(content.count("<PayPeriodStart>"), 1);
+
+    TallivoxProject loaded;
+    loaded.LoadFromXML(file);
+    QCOMPARE(loaded.Accounts().Count(), 3);
+    const auto first = loaded.Accounts().Items(1);
+    QCOMPARE(first->AccountApiKey(), withKey->AccountApiKey());
+    QVERIFY(first->UsesApi());
+    QVERIFY(!first->PayPeriodWeekly());
+    QCOMPARE(first->PayPeriodStart(), QDate(2026, 12, 2));
+    QCOMPARE(loaded.Accounts().Items(2)->AccountApiKey(), QStringLiteral("DEV-1111:API-2222"));
+    QVERIFY(loaded.Accounts().Items(2)->PayPeriodWeekly());
+    QVERIFY(!loaded.Accounts().Items(2)->PayPeriodStart().isValid());
+    const auto third = loaded.Accounts().Items(3);
+    QVERIFY(!third->UsesApi());
+    QVERIFY(third->CredentialsKnown());
+    QVERIFY(!third->PayPeriodWeekly());
+    QVERIFY(!third->PayPeriodStart().isValid());
+    QCOMPARE(third->AccountPassword(), QStringLiteral("pw"));
 }
 
 void ProjectFile::unreadableFileEmptiesTheAccountsAndKeepsTheSettings()

@@ -87,6 +87,7 @@ private slots:
     void passwordsFetchedLaterKeepOneTypedMeanwhile();
     void fetchWithoutAnswerEndsAtItsWait();
     void accountsUnderOneKeyLoseNeitherPassword();
+    void apiKeysGoToTheKeychainLikePasswords();
     // Last: it ends with the keyring daemon replaced, which this process's keychain cannot follow.
     void lockedKeyringKeepsEverySecretAndLosesNoNewOne();
 
@@ -304,6 +305,46 @@ void ProjectPasswordsInKeychain::accountsUnderOneKeyLoseNeitherPassword()
     loaded.setKeychain(&m_keychain);
     loaded.LoadFromXML(projectFile());
     QCOMPARE(passwordsOf(loaded), kPasswords);
+}
+
+void ProjectPasswordsInKeychain::apiKeysGoToTheKeychainLikePasswords()
+{
+    const QString apiKey = QStringLiteral("API-keychain0123456789");
+    {
+        TallivoxProject project;
+        project.setKeychain(&m_keychain);
+        auto account = std::make_shared<CBAccount>();
+        account->setAccountNick(QStringLiteral("keyed"));
+        account->setAccountLogin(QStringLiteral("keyednick"));
+        account->setAccountApiKey(apiKey);
+        project.Accounts().Add(account);
+        QVERIFY(project.SaveToXML(projectFile()));
+        QVERIFY(!account->ApiCredentialKey().isEmpty());
+        QCOMPARE(SecretServiceClient::StoredSecret(account->ApiCredentialKey()), apiKey);
+    }
+    const QByteArray bytes = readFile(projectFile());
+    QVERIFY2(ProjectFixtures::HoldsNoSecret(bytes, {apiKey}), bytes.constData());
+
+    // Read at load, or later without waiting: until then the account waits for it and is not read.
+    TallivoxProject later;
+    later.setKeychain(&m_keychain);
+    later.setPasswordsFetchedLater();
+    later.LoadFromXML(projectFile());
+    const auto account = later.Accounts().Items(1);
+    QVERIFY(account->UsesApi());
+    QVERIFY(!account->CredentialsKnown());
+    bool fetched = false;
+    later.FetchUnknownPasswords(this, [&fetched] { fetched = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(fetched, 10000);
+    QCOMPARE(account->AccountApiKey(), apiKey);
+    QVERIFY(account->CredentialsKnown());
+    QCOMPARE(later.UnknownPasswords(), 0);
+
+    // A key taken off the account leaves the keychain at the next save.
+    const QString keychainName = account->ApiCredentialKey();
+    account->setAccountApiKey(QString());
+    QVERIFY(later.SaveToXML(projectFile()));
+    QVERIFY(!SecretServiceClient::StoredSecret(keychainName).has_value());
 }
 
 void ProjectPasswordsInKeychain::lockedKeyringKeepsEverySecretAndLosesNoNewOne()

@@ -33,6 +33,10 @@ void ProjectPasswordsWithoutKeychain::passwordsRoundTripThroughTheFileAlone()
     account->setAccountNick(QStringLiteral("nick"));
     account->setAccountPassword(QStringLiteral("Secret-One"));
     project.Accounts().Add(account);
+    auto keyed = std::make_shared<CBAccount>();
+    keyed->setAccountNick(QStringLiteral("keyed"));
+    keyed->setAccountApiKey(QStringLiteral("API-Secret-Two"));
+    project.Accounts().Add(keyed);
     project.setSMTPPW(QStringLiteral("smtp-Secret"));
     QVERIFY(project.SaveToXML(fileName));
     QVERIFY(!project.Secrets().available());
@@ -40,6 +44,7 @@ void ProjectPasswordsWithoutKeychain::passwordsRoundTripThroughTheFileAlone()
     const QByteArray bytes = readFile(fileName);
     QVERIFY(bytes.contains(EncodeText(QStringLiteral("Secret-One")).toUtf8()));
     QVERIFY(bytes.contains("smtp-Secret"));
+    QVERIFY(bytes.contains(EncodeText(QStringLiteral("API-Secret-Two")).toUtf8()));
     QCOMPARE(QFile::permissions(fileName) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
              QFileDevice::Permissions());
 
@@ -49,6 +54,7 @@ void ProjectPasswordsWithoutKeychain::passwordsRoundTripThroughTheFileAlone()
     QVERIFY(!loaded.Secrets().available());
     QCOMPARE(loaded.Accounts().Items(1)->AccountPassword(), QStringLiteral("Secret-One"));
     QCOMPARE(loaded.SMTPPW(), QStringLiteral("smtp-Secret"));
+    QCOMPARE(loaded.Accounts().Items(2)->AccountApiKey(), QStringLiteral("API-Secret-Two"));
     // No keychain means an answer at once, not the wait for one that is slow.
     QVERIFY2(clock.elapsed() < ProjectSecrets::kDefaultWait.count(), qPrintable(QString::number(clock.elapsed())));
 }

@@ -18,8 +18,8 @@ class ReadingPacerTest : public QObject {
 private slots:
     void firstReadingGoesAtOnceAndTheNextWaitsAMinute_data();
     void firstReadingGoesAtOnceAndTheNextWaitsAMinute();
-    void refusalsDoubleTheWaitFromTheIntervalUpToFourHours_data();
-    void refusalsDoubleTheWaitFromTheIntervalUpToFourHours();
+    void refusalsDoubleTheWaitFromTheIntervalUpToTheirCap_data();
+    void refusalsDoubleTheWaitFromTheIntervalUpToTheirCap();
     void changedCredentialsOrAnAcceptedSignInEndTheWait();
     void accountsArePacedEachOnItsOwn();
     void pausesAreDrawnFromTheirRangeAndTheCapStretchesThem();
@@ -53,28 +53,37 @@ void ReadingPacerTest::firstReadingGoesAtOnceAndTheNextWaitsAMinute()
     }
 }
 
-void ReadingPacerTest::refusalsDoubleTheWaitFromTheIntervalUpToFourHours_data()
+void ReadingPacerTest::refusalsDoubleTheWaitFromTheIntervalUpToTheirCap_data()
 {
     QTest::addColumn<int>("interval");
+    QTest::addColumn<bool>("api");
     QTest::addColumn<QList<int>>("waitsInMinutes");
-    QTest::newRow("interval 30") << 30 << QList<int>{30, 60, 120, 240, 240};
-    QTest::newRow("interval 5") << 5 << QList<int>{5, 10, 20, 40, 80, 160, 240};
+    QTest::newRow("interval 30") << 30 << false << QList<int>{30, 60, 120, 240, 240};
+    QTest::newRow("interval 5") << 5 << false << QList<int>{5, 10, 20, 40, 80, 160, 240};
     // With no automatic refresh, the wait starts from the spacing of one minute.
-    QTest::newRow("interval 0") << 0 << QList<int>{1, 2, 4, 8};
-    QTest::newRow("negative") << -3 << QList<int>{1, 2};
-    QTest::newRow("interval of a day") << 1440 << QList<int>{240, 240};
+    QTest::newRow("interval 0") << 0 << false << QList<int>{1, 2, 4, 8};
+    QTest::newRow("negative") << -3 << false << QList<int>{1, 2};
+    QTest::newRow("interval of a day") << 1440 << false << QList<int>{240, 240};
+    // The API's refusal locks no account: its wait stops at an hour.
+    QTest::newRow("API, interval 5") << 5 << true << QList<int>{5, 10, 20, 40, 60, 60};
+    QTest::newRow("API, interval of a day") << 1440 << true << QList<int>{60, 60};
 }
 
-void ReadingPacerTest::refusalsDoubleTheWaitFromTheIntervalUpToFourHours()
+void ReadingPacerTest::refusalsDoubleTheWaitFromTheIntervalUpToTheirCap()
 {
     QFETCH(int, interval);
+    QFETCH(bool, api);
     QFETCH(QList<int>, waitsInMinutes);
     ManualClock clock;
     ReadingPacer pacer(clock, [interval] { return interval; });
     const auto account = std::make_shared<CBAccount>();
     for (const int wait : waitsInMinutes) {
         pacer.noteReading(account);
-        pacer.noteRefusal(account);
+        if (api) {
+            pacer.noteRefusal(account, ReadingPacer::LongestApiRefusalWait);
+        } else {
+            pacer.noteRefusal(account);
+        }
         const QDateTime refused = clock.now();
         QCOMPARE(pacer.heldUntil(account), std::optional<QDateTime>(refused.addSecs(wait * 60)));
         clock.advanceSeconds(wait * 60 - 1);

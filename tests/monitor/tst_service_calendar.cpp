@@ -23,6 +23,10 @@ private slots:
     void todaysFigureHoldsOnTheServiceDayOnly();
     void periodFigureHoldsUntilWednesdaysMidnight_data();
     void periodFigureHoldsUntilWednesdaysMidnight();
+    void dayAndHourArePacificWhateverTheUsersZone_data();
+    void dayAndHourArePacificWhateverTheUsersZone();
+    void payPeriodsBeginOnWednesdays_data();
+    void payPeriodsBeginOnWednesdays();
 };
 
 void ServiceCalendarTest::todaysFigureHoldsOnTheServiceDayOnly_data()
@@ -47,7 +51,7 @@ void ServiceCalendarTest::todaysFigureHoldsOnTheServiceDayOnly()
     QFETCH(QDateTime, readAt);
     QFETCH(QDateTime, now);
     QFETCH(bool, holds);
-    QCOMPARE(TodaysFigureHolds(readAt, now), holds);
+    QCOMPARE(ServiceCalendar::TodaysFigureHolds(readAt, now), holds);
 }
 
 void ServiceCalendarTest::periodFigureHoldsUntilWednesdaysMidnight_data()
@@ -69,7 +73,56 @@ void ServiceCalendarTest::periodFigureHoldsUntilWednesdaysMidnight()
     QFETCH(QDateTime, readAt);
     QFETCH(QDateTime, now);
     QFETCH(bool, holds);
-    QCOMPARE(PeriodFigureHolds(readAt, now), holds);
+    QCOMPARE(ServiceCalendar::PeriodFigureHolds(readAt, now), holds);
+}
+
+void ServiceCalendarTest::dayAndHourArePacificWhateverTheUsersZone_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<int>("hour");
+    const QTimeZone berlin("Europe/Berlin");
+    // Berlin's Wednesday 01:30 is still Tuesday 16:30 at the service.
+    QTest::newRow("Berlin past midnight")
+        << QDateTime(QDate(2026, 12, 16), QTime(1, 30), berlin) << QDate(2026, 12, 15) << 16;
+    QTest::newRow("UTC 08:00, Pacific midnight")
+        << QDateTime(QDate(2026, 12, 16), QTime(8, 0), QTimeZone::utc()) << QDate(2026, 12, 16) << 0;
+    QTest::newRow("summer time") << QDateTime(QDate(2026, 7, 1), QTime(6, 59), QTimeZone::utc()) << QDate(2026, 6, 30)
+                                 << 23;
+}
+
+void ServiceCalendarTest::dayAndHourArePacificWhateverTheUsersZone()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(QDate, day);
+    QFETCH(int, hour);
+    QCOMPARE(ServiceCalendar::Today(now), day);
+    QCOMPARE(ServiceCalendar::Hour(now), hour);
+}
+
+void ServiceCalendarTest::payPeriodsBeginOnWednesdays_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<bool>("weekly");
+    QTest::addColumn<QDate>("periodStart");
+    QTest::addColumn<QDate>("first");
+    // Without a start of its own, fortnights run from Wednesday 7 January 2026: one began on 9 December.
+    QTest::newRow("weekly, a Tuesday") << QDate(2026, 12, 15) << true << QDate() << QDate(2026, 12, 9);
+    QTest::newRow("weekly, the Wednesday") << QDate(2026, 12, 16) << true << QDate() << QDate(2026, 12, 16);
+    QTest::newRow("fortnight, its second Wednesday") << QDate(2026, 12, 16) << false << QDate() << QDate(2026, 12, 9);
+    QTest::newRow("fortnight, its last day") << QDate(2026, 12, 22) << false << QDate() << QDate(2026, 12, 9);
+    QTest::newRow("fortnight, its first day") << QDate(2026, 12, 23) << false << QDate() << QDate(2026, 12, 23);
+    // The user's own start shifts the fortnights by a week; any day of its week names it.
+    QTest::newRow("own start") << QDate(2026, 12, 15) << false << QDate(2026, 12, 3) << QDate(2026, 12, 2);
+}
+
+void ServiceCalendarTest::payPeriodsBeginOnWednesdays()
+{
+    QFETCH(QDate, today);
+    QFETCH(bool, weekly);
+    QFETCH(QDate, periodStart);
+    QFETCH(QDate, first);
+    QCOMPARE(ServiceCalendar::PayPeriodStart(today, weekly, periodStart), first);
 }
 
 QTEST_GUILESS_MAIN(ServiceCalendarTest)

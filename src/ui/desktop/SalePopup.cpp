@@ -40,13 +40,22 @@ void SalePopup::addSale(const std::shared_ptr<CBAccount>& account, double growth
     }
 }
 
+void SalePopup::addNamedSale(const std::shared_ptr<CBAccount>&, const QStringList& lines)
+{
+    m_namedSales += lines;
+}
+
 void SalePopup::showSales()
 {
     if (m_growths.empty()) {
         return;
     }
-    const QString text = Text(m_growths, m_dayTotal());
+    QString text = Text(m_growths, m_dayTotal());
+    if (!m_namedSales.isEmpty()) {
+        text += QLatin1Char('\n') + m_namedSales.join(QLatin1Char('\n'));
+    }
     m_growths.clear();
+    m_namedSales.clear();
     // Some window systems leave a minimised window active: it is not in front of the user all the same.
     const bool inFront = m_window.isActiveWindow() && !m_window.isMinimized();
     if (!m_project.ShowDesktopNotifications() || inFront) {

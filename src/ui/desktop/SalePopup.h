@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -32,6 +33,8 @@ public:
 
     // An account's pay-period sales grew by `growth` (the whole account's figure).
     void addSale(const std::shared_ptr<CBAccount>& account, double growth);
+    // The new sale of an API account named: its lines ("+$37.50 Product Title") follow the totals in the pop-up.
+    void addNamedSale(const std::shared_ptr<CBAccount>& account, const QStringList& lines);
     // The refresh has ended: the sales it saw, in one pop-up.
     void showSales();
 
@@ -43,4 +46,5 @@ private:
     const QWidget& m_window;
     // Sales seen since the last pop-up, kept over a refresh that started over, since they are never seen again.
     std::vector<std::pair<QString, double>> m_growths;
+    QStringList m_namedSales;
 };

@@ -6,11 +6,14 @@
 #include "model/CBAccounts.h"
 #include "model/TallivoxProject.h"
 #include "model/TextEncoding.h"
+#include "monitor/ServiceCalendar.h"
 #include "platform/Prompts.h"
 #include "ui/widgets/ProgramFont.h"
 #include "ui/widgets/ShowWhole.h"
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -78,6 +81,20 @@ void frmAccount::buildControls()
     m_txtPW = AddTextBox(this, "txtPW", 20);
     m_txtPW->setEchoMode(QLineEdit::Password);
     m_txtPW->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    // An API key is as secret as a password: masked the same way. "DEV-...:API-..." is the longest form.
+    m_txtApiKey = AddTextBox(this, "txtApiKey", 120);
+    m_txtApiKey->setEchoMode(QLineEdit::Password);
+    m_txtApiKey->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    m_txtApiKey->setToolTip(QStringLiteral("A read-only key from the account's API Management. With a key, the "
+                                           "login box holds the account's nickname and no password is needed."));
+    m_cmbPayPeriod = new QComboBox(this);
+    m_cmbPayPeriod->setObjectName(QStringLiteral("cmbPayPeriod"));
+    m_cmbPayPeriod->addItems({QStringLiteral("Every other week"), QStringLiteral("Every week")});
+    m_dtpPeriodStart = new QDateEdit(this);
+    m_dtpPeriodStart->setObjectName(QStringLiteral("dtpPeriodStart"));
+    m_dtpPeriodStart->setCalendarPopup(true);
+    m_dtpPeriodStart->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_dtpPeriodStart->setToolTip(QStringLiteral("The day the current pay period began (periods end on a Wednesday)"));
     m_cmbProfitPercent = new QComboBox(this);
     m_cmbProfitPercent->setObjectName(QStringLiteral("cmbProfitPercent"));
     for (const ProfitSplit& split : kProfitSplits) {
@@ -111,6 +128,7 @@ void frmAccount::buildControls()
     addRow(0, QStringLiteral("Account Nickname:"), m_txtAccountNick);
     addRow(1, QStringLiteral("ClickBank Login:"), m_txtLogin);
     addRow(2, QStringLiteral("ClickBank Password:"), m_txtPW);
+    addRow(3, QStringLiteral("API &Key:"), m_txtApiKey);
     auto* split = new QHBoxLayout;
     split->addWidget(m_cmbProfitPercent, 1);
     split->addWidget(m_txtPercent);
@@ -118,13 +136,21 @@ void frmAccount::buildControls()
     auto* splitRow = new QWidget(this);
     split->setContentsMargins(0, 0, 0, 0);
     splitRow->setLayout(split);
-    addRow(3, QStringLiteral("My Profit % :"), splitRow);
+    addRow(4, QStringLiteral("My Profit % :"), splitRow);
     auto* emailsCaption = new QVBoxLayout;
     emailsCaption->addWidget(new QLabel(QStringLiteral("Notification Emails:"), this));
     emailsCaption->addWidget(new QLabel(QStringLiteral("(separate with ,)"), this));
     emailsCaption->addStretch();
-    fields->addLayout(emailsCaption, 4, 0);
-    fields->addWidget(m_txtEmails, 4, 1);
+    fields->addLayout(emailsCaption, 5, 0);
+    fields->addWidget(m_txtEmails, 5, 1);
+    auto* period = new QHBoxLayout;
+    period->setContentsMargins(0, 0, 0, 0);
+    period->addWidget(m_cmbPayPeriod, 1);
+    period->addWidget(new QLabel(QStringLiteral("began:"), this));
+    period->addWidget(m_dtpPeriodStart);
+    auto* periodRow = new QWidget(this);
+    periodRow->setLayout(period);
+    addRow(6, QStringLiteral("Pay Period:"), periodRow);
     fields->setColumnMinimumWidth(1, m_txtAccountNick->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 18);
 
     auto* buttons = new QHBoxLayout;
@@ -139,14 +165,18 @@ void frmAccount::buildControls()
 
     setTabOrder(m_txtAccountNick, m_txtLogin);
     setTabOrder(m_txtLogin, m_txtPW);
-    setTabOrder(m_txtPW, m_cmbProfitPercent);
+    setTabOrder(m_txtPW, m_txtApiKey);
+    setTabOrder(m_txtApiKey, m_cmbProfitPercent);
     setTabOrder(m_cmbProfitPercent, m_txtPercent);
     setTabOrder(m_txtPercent, m_txtEmails);
-    setTabOrder(m_txtEmails, m_cmdSave);
+    setTabOrder(m_txtEmails, m_cmbPayPeriod);
+    setTabOrder(m_cmbPayPeriod, m_dtpPeriodStart);
+    setTabOrder(m_dtpPeriodStart, m_cmdSave);
     setTabOrder(m_cmdSave, m_cmdCancel);
 
     connect(m_txtAccountNick, &QLineEdit::textChanged, this, &frmAccount::followNickname);
     connect(m_cmbProfitPercent, &QComboBox::currentIndexChanged, this, &frmAccount::chooseProfitSplit);
+    connect(m_cmbPayPeriod, &QComboBox::currentIndexChanged, this, &frmAccount::followPayPeriodKind);
     connect(m_cmdSave, &QPushButton::clicked, this, &frmAccount::save);
     connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -175,6 +205,12 @@ void frmAccount::load()
         } else {
             ShowWhole(m_txtPW, account->AccountPassword());
         }
+        m_keepStoredApiKey = !account->AccountApiKeyKnown();
+        if (m_keepStoredApiKey) {
+            m_txtApiKey->setPlaceholderText(QStringLiteral("(stored key kept)"));
+        } else {
+            ShowWhole(m_txtApiKey, account->AccountApiKey());
+        }
         ShowWhole(m_txtEmails, account->NotifyEmails());
         ShowWhole(m_txtPercent, DoubleToText(account->AccountPercentage()));
         m_cmbProfitPercent->setCurrentIndex(-1);
@@ -185,6 +221,12 @@ void frmAccount::load()
         m_txtAccountNick->setText(QStringLiteral("New Account"));
         m_cmbProfitPercent->setCurrentIndex(0);
     }
+    const QDate today = ServiceCalendar::Today(QDateTime::currentDateTimeUtc());
+    const bool weekly = account && account->PayPeriodWeekly();
+    m_cmbPayPeriod->setCurrentIndex(weekly ? 1 : 0);
+    m_dtpPeriodStart->setDate(
+        ServiceCalendar::PayPeriodStart(today, false, account ? account->PayPeriodStart() : QDate()));
+    followPayPeriodKind(m_cmbPayPeriod->currentIndex());
     // Every change of the box sets the caption; an edited nickname equal to the initial caption's makes none.
     followNickname(m_txtAccountNick->text());
     m_txtAccountNick->setFocus(Qt::OtherFocusReason);
@@ -194,6 +236,17 @@ void frmAccount::load()
 void frmAccount::followNickname(const QString& text)
 {
     setWindowTitle(kCaption + text);
+}
+
+void frmAccount::followPayPeriodKind(int index)
+{
+    // A weekly period begins every Wednesday: there is no date to give.
+    m_dtpPeriodStart->setEnabled(index == 0);
+}
+
+bool frmAccount::hasApiKey() const
+{
+    return !TrimSpaces(m_txtApiKey->text()).isEmpty() || (m_keepStoredApiKey && m_txtApiKey->text().isEmpty());
 }
 
 void frmAccount::chooseProfitSplit(int index)
@@ -238,8 +291,9 @@ bool frmAccount::fieldsPass()
         refuse(m_txtLogin, kInputRequired, QStringLiteral("Please specify an account login for this account!"));
         return false;
     }
+    // An account read with an API key signs in nowhere: it needs no password.
     const bool keepingPassword = m_keepStoredPassword && m_txtPW->text().isEmpty();
-    if (!keepingPassword && TrimSpaces(m_txtPW->text()).isEmpty()) {
+    if (!hasApiKey() && !keepingPassword && TrimSpaces(m_txtPW->text()).isEmpty()) {
         refuse(m_txtPW, kInputRequired, QStringLiteral("Please specify an account password for this account!"));
         return false;
     }
@@ -256,7 +310,8 @@ bool frmAccount::fieldsPass()
         bool inFile;
     };
     for (const Stored& stored : {Stored{m_txtAccountNick, "nickname", true}, Stored{m_txtLogin, "login", true},
-                                 Stored{m_txtPW, "password", passwordGoesIntoFile()}}) {
+                                 Stored{m_txtPW, "password", passwordGoesIntoFile()},
+                                 Stored{m_txtApiKey, "API key", passwordGoesIntoFile()}}) {
         if (stored.inFile && !FileCanHold(stored.field->text())) {
             refuse(stored.field, QStringLiteral("Unsupported Characters!"),
                    QStringLiteral("Please specify an account %1 using only Western European letters, digits and "
@@ -291,6 +346,13 @@ void frmAccount::storeInto(CBAccount& account) const
     // An unread password is kept as it is in the keychain, never replaced by an empty one.
     if (!(m_keepStoredPassword && m_txtPW->text().isEmpty())) {
         account.setAccountPassword(m_txtPW->text());
+    }
+    if (!(m_keepStoredApiKey && m_txtApiKey->text().isEmpty())) {
+        account.setAccountApiKey(TrimSpaces(m_txtApiKey->text()));
+    }
+    account.setPayPeriodWeekly(m_cmbPayPeriod->currentIndex() == 1);
+    if (m_cmbPayPeriod->currentIndex() == 0) {
+        account.setPayPeriodStart(m_dtpPeriodStart->date());
     }
     account.setNotifyEmails(m_txtEmails->text());
     account.setAccountPercentage(TextToDouble(m_txtPercent->text()).value_or(0));

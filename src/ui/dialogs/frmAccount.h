@@ -7,6 +7,7 @@
 class CBAccount;
 class Prompts;
 class QComboBox;
+class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class TallivoxProject;
@@ -60,10 +61,18 @@ private:
     std::weak_ptr<CBAccount> m_editing;
     // The account's stored password could not be read from the keychain: an empty box keeps it.
     bool m_keepStoredPassword = false;
+    // The same for its API key.
+    bool m_keepStoredApiKey = false;
+    // The account is read with a key: the one typed, or the stored one kept.
+    bool hasApiKey() const;
+    void followPayPeriodKind(int index);
 
     QLineEdit* m_txtAccountNick = nullptr;
     QLineEdit* m_txtLogin = nullptr;
     QLineEdit* m_txtPW = nullptr;
+    QLineEdit* m_txtApiKey = nullptr;
+    QComboBox* m_cmbPayPeriod = nullptr;
+    QDateEdit* m_dtpPeriodStart = nullptr;
     QComboBox* m_cmbProfitPercent = nullptr;
     QLineEdit* m_txtPercent = nullptr;
     QLineEdit* m_txtEmails = nullptr;

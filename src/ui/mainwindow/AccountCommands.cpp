@@ -3,6 +3,7 @@
 #include "model/TallivoxProject.h"
 #include "platform/Prompts.h"
 #include "ui/dialogs/frmAccount.h"
+#include "ui/dialogs/frmAddFromApiKey.h"
 #include "ui/mainwindow/MainMenus.h"
 #include "ui/mainwindow/SalesList.h"
 
@@ -19,6 +20,7 @@ void AccountCommands::attach(const MainMenus& menus)
     connect(menus.mnuAddAccount, &QAction::triggered, this, &AccountCommands::AddAccount);
     connect(menus.mnuEditAccount, &QAction::triggered, this, &AccountCommands::EditAccount);
     connect(menus.mnuDeleteAccount, &QAction::triggered, this, &AccountCommands::DeleteAccount);
+    connect(menus.mnuAddFromApiKey, &QAction::triggered, this, &AccountCommands::AddFromApiKey);
     m_lstSales.setContextMenuPolicy(Qt::CustomContextMenu);
     // The menu's own entries, so that the row menu shows the same captions and shortcuts. The hidden View entry
     // stays out, as it does in the menu bar.
@@ -53,6 +55,13 @@ void AccountCommands::showAccountEditor(int editID)
     editor.setEditID(editID);
     connect(&editor, &frmAccount::accountsChanged, this, &AccountCommands::accountsChanged);
     editor.exec();
+}
+
+void AccountCommands::AddFromApiKey()
+{
+    frmAddFromApiKey dialog(m_project, nullptr, &m_owner);
+    connect(&dialog, &frmAddFromApiKey::accountsChanged, this, &AccountCommands::accountsChanged);
+    dialog.exec();
 }
 
 void AccountCommands::DeleteAccount()

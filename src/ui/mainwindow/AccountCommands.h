@@ -26,6 +26,7 @@ public:
     void AddAccount();
     void EditAccount();
     void DeleteAccount();
+    void AddFromApiKey();
 
 signals:
     // An account was added, changed or removed: the window rebuilds its list.

@@ -13,8 +13,10 @@ QIcon AccountStatusIcon(AccountStatus::Kind kind)
     case AccountStatus::Kind::Read:
         return style->standardIcon(QStyle::SP_DialogApplyButton);
     case AccountStatus::Kind::Refused:
+    case AccountStatus::Kind::ApiRefused:
         return style->standardIcon(QStyle::SP_MessageBoxCritical);
     case AccountStatus::Kind::NotRecognised:
+    case AccountStatus::Kind::NotUnderstood:
         return style->standardIcon(QStyle::SP_MessageBoxWarning);
     case AccountStatus::Kind::NoAnswer:
         // A question left unanswered; the stop sign looks too much like the refusal's cross.

@@ -40,6 +40,8 @@ MainMenus MainMenus::Build(QMenuBar* menuBar)
         AddEntry(menus.mnuAccounts, "mnuAddAccount", QStringLiteral("&Add Account"), Qt::CTRL | Qt::Key_A);
     menus.mnuEditAccount =
         AddEntry(menus.mnuAccounts, "mnuEditAccount", QStringLiteral("&Edit Account"), Qt::CTRL | Qt::Key_E);
+    menus.mnuAddFromApiKey =
+        AddEntry(menus.mnuAccounts, "mnuAddFromApiKey", QStringLiteral("Add &From API Key..."), QKeySequence());
     menus.mnuAccounts->addSeparator();
     menus.mnuDeleteAccount =
         AddEntry(menus.mnuAccounts, "mnuDeleteAccount", QStringLiteral("&Delete Account"), Qt::CTRL | Qt::Key_D);

@@ -23,6 +23,7 @@ struct MainMenus {
     QAction* mnuRefresh = nullptr;
     QAction* mnuAddAccount = nullptr;
     QAction* mnuEditAccount = nullptr;
+    QAction* mnuAddFromApiKey = nullptr;
     QAction* mnuDeleteAccount = nullptr;
     QAction* mnuViewAccountSeparator = nullptr;
     QAction* mnuViewAccount = nullptr;

@@ -60,7 +60,7 @@ void SalesDisplay::UpdateRows(const CBAccounts& accounts, int serviceHour, const
         }
     }
     m_rowsHour = serviceHour;
-    m_rowsDay = ServiceDay(now);
+    m_rowsDay = ServiceCalendar::Today(now);
 }
 
 void SalesDisplay::UpdateRow(const CBAccounts& accounts, int position, int serviceHour, const QDateTime& now)
@@ -76,7 +76,7 @@ void SalesDisplay::UpdateRow(const CBAccounts& accounts, int position, int servi
 bool SalesDisplay::DayPassed(const QDateTime& now) const
 {
     // Pay periods end at the start of a service day too, so a new day is the only moment a shown figure can lapse.
-    return m_rowsDay != ServiceDay(now);
+    return m_rowsDay != ServiceCalendar::Today(now);
 }
 
 int SalesDisplay::rowOf(const CBAccounts& accounts, int position) const
@@ -93,8 +93,8 @@ void SalesDisplay::showRowAmounts(const CBAccount& account, int row, int service
 {
     const double share = account.AccountPercentage() / 100.0;
     RowCents cents;
-    const bool todayHolds = TodaysFigureHolds(account.LastReadTime(), now);
-    const bool periodHolds = PeriodFigureHolds(account.LastReadTime(), now);
+    const bool todayHolds = ServiceCalendar::TodaysFigureHolds(account.LastReadTime(), now);
+    const bool periodHolds = ServiceCalendar::PeriodFigureHolds(account.LastReadTime(), now);
     if (todayHolds) {
         cents.today = Cents(account.LastDaySales() * share);
     }

@@ -6,6 +6,7 @@
 #include "ui/dialogs/frmAccount.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -130,6 +131,9 @@ private slots:
     void savingAnAccountThatIsNotThereStoresNothing();
     void tabWalksTheFieldsThenSaveAndCancel();
     void altSSaves();
+    void withAnApiKeyThePasswordMayStayEmpty();
+    void payPeriodsAreStored_data();
+    void payPeriodsAreStored();
     void enterDoesNotSave_data();
     void enterDoesNotSave();
     void escapeAndTheCloseBoxCancel_data();
@@ -703,8 +707,10 @@ void AccountEditorTest::tabWalksTheFieldsThenSaveAndCancel()
 {
     Editor e;
     QVERIFY(e.active());
-    const QStringList order = {"txtAccountNick", "txtLogin",  "txtPW",   "cmbProfitPercent",
-                               "txtPercent",     "txtEmails", "cmdSave", "cmdCancel"};
+    const QStringList order = {"txtAccountNick", "txtLogin", "txtPW", "txtApiKey", "cmbProfitPercent", "txtPercent",
+                               "txtEmails", "cmbPayPeriod",
+                               // A date box takes a Tab for each of its parts: year, month, day.
+                               "dtpPeriodStart", "dtpPeriodStart", "dtpPeriodStart", "cmdSave", "cmdCancel"};
     QStringList walked{QApplication::focusWidget()->objectName()};
     for (int i = 1; i < order.size(); ++i) {
         Type(Qt::Key_Tab);
@@ -726,6 +732,7 @@ void AccountEditorTest::altSSaves()
     TypeText(QStringLiteral("kb-login"));
     Type(Qt::Key_Tab);
     TypeText(QStringLiteral("kb-pw"));
+    Type(Qt::Key_Tab); // the API key, left empty
     Type(Qt::Key_Tab);
     Type(Qt::Key_Down); // "2 Way Split (1/2)"
     QCOMPARE(e.percent()->text(), QStringLiteral("50"));
@@ -741,6 +748,67 @@ void AccountEditorTest::altSSaves()
     QCOMPARE(added->AccountLogin(), QStringLiteral("kb-login"));
     QCOMPARE(added->AccountPassword(), QStringLiteral("kb-pw"));
     QCOMPARE(added->AccountPercentage(), 50.0);
+}
+
+void AccountEditorTest::withAnApiKeyThePasswordMayStayEmpty()
+{
+    Editor e;
+    QVERIFY(e.active());
+    QCOMPARE(e.box("txtApiKey")->echoMode(), QLineEdit::Password);
+    TypeText(QStringLiteral("Keyed"));
+    Type(Qt::Key_Tab);
+    TypeText(QStringLiteral("keyednick"));
+    // Alt+K reaches the key's box from anywhere.
+    Type(Qt::Key_K, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtApiKey"));
+    TypeText(QStringLiteral(" API-0123456789abcdef "));
+    Type(Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!e.dialog->isVisible(), 5000);
+
+    QVERIFY2(e.prompts.messages().isEmpty(), qPrintable(e.prompts.messages().value(0).text));
+    const auto added = e.project.Accounts().Items(1);
+    QCOMPARE(added->AccountApiKey(), QStringLiteral("API-0123456789abcdef"));
+    QCOMPARE(added->AccountPassword(), QString());
+    QVERIFY(added->UsesApi());
+
+    // Taking the key off asks for the password again.
+    Editor again(1, [&](TallivoxProject& project) { project.Accounts().Add(added); });
+    QVERIFY(again.active());
+    QCOMPARE(again.box("txtApiKey")->text(), QStringLiteral("API-0123456789abcdef"));
+    again.box("txtApiKey")->clear();
+    again.save()->click();
+    QCOMPARE(again.prompts.messages().size(), 1);
+    QCOMPARE(again.prompts.messages().first().text, kPasswordMessage);
+}
+
+void AccountEditorTest::payPeriodsAreStored_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QDate>("began");
+    QTest::newRow("every other week") << 0 << QDate(2026, 12, 2);
+    QTest::newRow("every week") << 1 << QDate();
+}
+
+void AccountEditorTest::payPeriodsAreStored()
+{
+    QFETCH(int, kind);
+    QFETCH(QDate, began);
+    Editor e(1, [](TallivoxProject& project) { WithAccounts(project, {QStringLiteral("Periods")}); });
+    QVERIFY(e.active());
+    auto* periods = e.dialog->findChild<QComboBox*>(QStringLiteral("cmbPayPeriod"));
+    auto* start = e.dialog->findChild<QDateEdit*>(QStringLiteral("dtpPeriodStart"));
+    QCOMPARE(periods->currentIndex(), 0);
+    QCOMPARE(start->date().dayOfWeek(), int(Qt::Wednesday));
+    periods->setCurrentIndex(kind);
+    QCOMPARE(start->isEnabled(), kind == 0);
+    if (began.isValid()) {
+        start->setDate(began);
+    }
+    e.save()->click();
+    QVERIFY(!e.dialog->isVisible());
+    const auto account = e.project.Accounts().Items(1);
+    QCOMPARE(account->PayPeriodWeekly(), kind == 1);
+    QCOMPARE(account->PayPeriodStart(), began);
 }
 
 void AccountEditorTest::enterDoesNotSave_data()

@@ -194,6 +194,7 @@ void MainWindowSetup::menuBarHoldsEveryEntryOfTheDesign()
         {"&Accounts", "-", {}},
         {"&Accounts", "&Add Account", Qt::CTRL | Qt::Key_A},
         {"&Accounts", "&Edit Account", Qt::CTRL | Qt::Key_E},
+        {"&Accounts", "Add &From API Key...", {}},
         {"&Accounts", "-", {}},
         {"&Accounts", "&Delete Account", Qt::CTRL | Qt::Key_D},
         {"&Accounts", "-", {}, false},
