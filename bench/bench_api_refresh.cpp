@@ -1,7 +1,8 @@
 // A refresh of N accounts read through the reporting API against the local marketplace over HTTPS, beside a bare
 // libcurl loop making the same N requests (the floor) and the same accounts read through the sign-in. Each side runs
 // in a child process of its own, the service in another; the driver prints the best of R rounds and the ratios. The
-// refresh is measured with the pacing policy's pauses off, then once more with them on, printed beside it.
+// refresh is measured with the pacing policy's pauses off, then once more with them on, printed beside it. Every
+// side reads accounts whose figures are already known, so that no sale is named: one request per API account.
 //
 //   bench_api_refresh [--accounts N] [--rounds R]
 
@@ -112,6 +113,9 @@ int runCycle(int accounts, bool api, bool paced)
         account->setAccountNick(nickOf(i));
         account->setAccountLogin(nickOf(i));
         account->setAccountPercentage(100);
+        // The steady state: the figures are known and no sale came in since (a new sale on an API account adds one
+        // orders request to name it).
+        account->setLastPeriodSales(1e9);
         if (api) {
             account->setAccountApiKey(QString::fromLatin1(kKey));
         } else {
