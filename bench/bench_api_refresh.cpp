@@ -6,6 +6,9 @@
 //
 //   bench_api_refresh [--accounts N] [--rounds R]
 
+#include "BenchMarketplace.h"
+#include "CountingPrompts.h"
+
 #include "brand/RURedizizEdizire.h"
 #include "model/CBAccount.h"
 #include "model/CBAccounts.h"
@@ -15,7 +18,6 @@
 #include "monitor/RefreshCycle.h"
 #include "monitor/ServiceCalendar.h"
 #include "platform/ConnectionSettings.h"
-#include "platform/Prompts.h"
 #include "platform/system/SystemClock.h"
 #include "platform/web/CurlApiTransport.h"
 #include "platform/web/DocumentBrowser.h"
@@ -25,16 +27,13 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
 
@@ -44,22 +43,6 @@ QString nickOf(int i)
 {
     return QStringLiteral("vendor%1").arg(i);
 }
-
-class NoPrompts final : public Prompts {
-public:
-    int messages = 0;
-    Answer showMessage(const Message&) override
-    {
-        ++messages;
-        return Answer::Ok;
-    }
-    void openMessage(const Message&, QObject*, std::function<void(Answer)> closed) override
-    {
-        ++messages;
-        closed(Answer::Ok);
-    }
-    QString askText(const Input&) override { return {}; }
-};
 
 size_t discard(char*, size_t size, size_t count, void*)
 {
@@ -126,7 +109,7 @@ int runCycle(int accounts, bool api, bool paced)
     RURedizizEdizire brand;
     DocumentBrowser wbStats;
     SystemClock clock;
-    NoPrompts prompts;
+    CountingPrompts prompts;
     CurlApiTransport transport;
     ReadingPacer pacer(
         clock, [&project] { return project.CheckInterval(); },
@@ -181,16 +164,7 @@ int main(int argc, char* argv[])
     const int accounts = std::max(1, parser.value(accountsOption).toInt());
 
     if (parser.isSet(modeOption)) {
-        ConnectTo catchAll;
-        catchAll.address = QStringLiteral("127.0.0.1");
-        catchAll.addressPort = 9;
-        ConnectionSettings::addConnectTo(catchAll);
-        for (const QString& text : parser.values(connectOption)) {
-            if (const std::optional<ConnectTo> mapping = ConnectTo::parse(text, nullptr)) {
-                ConnectionSettings::addConnectTo(*mapping);
-            }
-        }
-        ConnectionSettings::setExtraCaFile(parser.value(caOption));
+        UseLoopbackConnections(parser.values(connectOption), parser.value(caOption));
         const QString mode = parser.value(modeOption);
         if (mode == QLatin1String("curl")) {
             return runCurl(accounts);
@@ -199,32 +173,16 @@ int main(int argc, char* argv[])
         return runCycle(accounts, paced || mode == QLatin1String("api"), paced);
     }
 
-    QTemporaryDir folder;
-    QFile accountsFile(folder.filePath(QStringLiteral("accounts.txt")));
-    if (!accountsFile.open(QIODevice::WriteOnly)) {
-        return 1;
-    }
+    QStringList accountLines;
     for (int i = 0; i < accounts; ++i) {
-        accountsFile.write(QStringLiteral("%1\tpw\t$10.00\t$1.00\t14:05 PST\n").arg(nickOf(i)).toUtf8());
-        accountsFile.write(QStringLiteral("api\t%1\t%2\t9\t1\n").arg(QString::fromLatin1(kKey), nickOf(i)).toUtf8());
+        accountLines << QStringLiteral("%1\tpw\t$10.00\t$1.00\t14:05 PST").arg(nickOf(i))
+                     << QStringLiteral("api\t%1\t%2\t9\t1").arg(QString::fromLatin1(kKey), nickOf(i));
     }
-    accountsFile.close();
-    QProcess service;
-    service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    service.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tallivox-marketplace"),
-                  {"--accounts", accountsFile.fileName()});
-    if (!service.waitForReadyRead(20000)) {
-        std::fprintf(stderr, "the marketplace service did not start\n");
+    BenchMarketplace service;
+    if (!service.start(accountLines)) {
         return 1;
     }
-    QStringList connection;
-    for (const QString& text : QString::fromUtf8(service.readLine()).trimmed().split(QLatin1Char(' '))) {
-        if (text.startsWith(QLatin1String("ca="))) {
-            connection << "--extra-ca" << text.mid(3);
-        } else if (text.startsWith(QLatin1String("--connect-to="))) {
-            connection << "--connect-to" << text.mid(13);
-        }
-    }
+    const QStringList connection = service.childOptions();
     double best[4] = {1e18, 1e18, 1e18, 1e18};
     const char* modes[4] = {"curl", "api", "signin", "paced"};
     const int rounds = std::max(1, parser.value(roundsOption).toInt());
@@ -245,7 +203,5 @@ int main(int argc, char* argv[])
     std::printf("sign-in refresh:   %8.1f ms  API refresh %.2fx faster (goal: at least 2.5x)\n", best[2],
                 best[2] / best[1]);
     std::printf("API, pauses on:    %8.1f ms  %.2fx the refresh with the pauses off\n", best[3], best[3] / best[1]);
-    service.kill();
-    service.waitForFinished(5000);
     return 0;
 }

@@ -13,6 +13,8 @@
 // Starts an Xvfb of its own unless --display names one. The offscreen platform cannot show any of this: it has no
 // window system and never loads GL.
 
+#include "BenchMarketplace.h"
+
 #include "model/CBAccount.h"
 #include "model/CBAccounts.h"
 #include "model/TallivoxProject.h"
@@ -215,15 +217,12 @@ int main(int argc, char* argv[])
         display = QLatin1Char(':') + QString::fromUtf8(xvfb.readLine()).trimmed();
     }
 
-    QFile accountsFile(folder.filePath(QStringLiteral("accounts.txt")));
-    if (!accountsFile.open(QIODevice::WriteOnly)) {
-        return 1;
-    }
+    QStringList accountLines;
     TallivoxProject project;
     for (int i = 0; i < accounts; ++i) {
         const QString nick = QStringLiteral("vendor%1").arg(i);
         const int payPeriod = i + 1;
-        accountsFile.write(QStringLiteral("%1\tpw\t$%2.00\t$1.00\t14:05 PST\n").arg(nick).arg(payPeriod).toUtf8());
+        accountLines << QStringLiteral("%1\tpw\t$%2.00\t$1.00\t14:05 PST").arg(nick).arg(payPeriod);
         auto account = std::make_shared<CBAccount>();
         account->setAccountNick(nick);
         account->setAccountLogin(nick);
@@ -232,7 +231,6 @@ int main(int argc, char* argv[])
         account->setLastPeriodSales(afterSale ? 0 : payPeriod);
         project.Accounts().Add(account);
     }
-    accountsFile.close();
     const QString data = folder.filePath(QStringLiteral("data"));
     const QString home = folder.filePath(QStringLiteral("home"));
     QDir().mkpath(data);
@@ -241,22 +239,11 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    QProcess service;
-    service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    service.start(bin + QStringLiteral("tallivox-marketplace"),
-                  {"--accounts", accountsFile.fileName(), "--log-requests"});
-    if (!service.waitForReadyRead(20000)) {
-        std::fprintf(stderr, "the marketplace service did not start\n");
+    BenchMarketplace service;
+    if (!service.start(accountLines, {"--log-requests"})) {
         return 1;
     }
-    QStringList arguments{"--data-dir", data, "--connect-to", "::127.0.0.1:9"};
-    for (const QString& text : QString::fromUtf8(service.readLine()).trimmed().split(QLatin1Char(' '))) {
-        if (text.startsWith(QLatin1String("ca="))) {
-            arguments << "--extra-ca" << text.mid(3);
-        } else if (text.startsWith(QLatin1String("--connect-to="))) {
-            arguments << "--connect-to" << text.mid(13);
-        }
-    }
+    const QStringList arguments = QStringList{"--data-dir", data} + service.childOptions();
 
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -266,7 +253,7 @@ int main(int argc, char* argv[])
     bare.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     bare.setProcessEnvironment(childEnvironment(home, display));
     bare.start(bin + QStringLiteral("bench_bare_window"), {QStringLiteral("--stay")});
-    if (!waitForAccountPages(service, program, accounts) || !bare.waitForStarted(10000)) {
+    if (!waitForAccountPages(service.process(), program, accounts) || !bare.waitForStarted(10000)) {
         std::fprintf(stderr, "the program did not read its accounts, or the bare window did not start\n");
         stop(program);
         stop(bare);
@@ -274,7 +261,7 @@ int main(int argc, char* argv[])
     }
     // The refresh's end, the update check after it and the first paint settle; the service's log is read no more.
     QThread::sleep(3);
-    service.closeReadChannel(QProcess::StandardOutput);
+    service.process().closeReadChannel(QProcess::StandardOutput);
 
     std::printf("Idle for %d s under X (%s) after a refresh of %d accounts (%s); both processes measured over the "
                 "same time.\n\n",
@@ -333,8 +320,8 @@ int main(int argc, char* argv[])
 
     stop(program);
     stop(bare);
-    service.closeWriteChannel();
-    stop(service);
+    service.process().closeWriteChannel();
+    stop(service.process());
     stop(xvfb);
     return pssOk && rssOk && glOk && wakeOk ? 0 : 3;
 }

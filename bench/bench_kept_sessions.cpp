@@ -6,6 +6,7 @@
 //
 //   bench_kept_sessions [--accounts 100] [--rounds 5] [--steady 3]
 
+#include "BenchMarketplace.h"
 #include "CountingPrompts.h"
 
 #include "brand/RURedizizEdizire.h"
@@ -14,16 +15,13 @@
 #include "model/TallivoxProject.h"
 #include "monitor/ReadingPacer.h"
 #include "monitor/RefreshCycle.h"
-#include "platform/ConnectionSettings.h"
 #include "platform/system/SystemClock.h"
 #include "platform/web/DocumentBrowser.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -105,41 +103,19 @@ int main(int argc, char* argv[])
     const int rounds = std::max(1, parser.value(roundsOption).toInt());
     const int steady = std::max(1, parser.value(steadyOption).toInt());
 
-    QTemporaryDir folder;
-    QFile accountsFile(folder.filePath(QStringLiteral("accounts.txt")));
-    if (!accountsFile.open(QIODevice::WriteOnly)) {
-        return 1;
-    }
+    QStringList accountLines;
     for (int i = 0; i < accounts; ++i) {
-        accountsFile.write(QStringLiteral("%1\tpw\t$%2.00\t$1.00\t14:05 PST\n").arg(nickOf(i)).arg(i).toUtf8());
+        accountLines << QStringLiteral("%1\tpw\t$%2.00\t$1.00\t14:05 PST").arg(nickOf(i)).arg(i);
     }
-    accountsFile.close();
-    // Its own process, so that the figures hold none of its work but what any server does; its sign-ins come on its
-    // standard error.
-    QProcess service;
+    // Its sign-ins come on its standard error.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TALLIVOX_MARKETPLACE_TRACE"), QStringLiteral("1"));
-    service.setProcessEnvironment(environment);
-    service.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tallivox-marketplace"),
-                  {"--accounts", accountsFile.fileName()});
-    if (!service.waitForReadyRead(20000)) {
-        std::fprintf(stderr, "the marketplace service did not start\n");
+    BenchMarketplace service;
+    service.process().setProcessChannelMode(QProcess::SeparateChannels);
+    if (!service.start(accountLines, {}, environment)) {
         return 1;
     }
-    // Every host not mapped by the service goes to a closed loopback port.
-    ConnectTo catchAll;
-    catchAll.address = QStringLiteral("127.0.0.1");
-    catchAll.addressPort = 9;
-    ConnectionSettings::addConnectTo(catchAll);
-    for (const QString& text : QString::fromUtf8(service.readLine()).trimmed().split(QLatin1Char(' '))) {
-        if (text.startsWith(QLatin1String("ca="))) {
-            ConnectionSettings::setExtraCaFile(text.mid(3));
-        } else if (text.startsWith(QLatin1String("--connect-to="))) {
-            if (const std::optional<ConnectTo> mapping = ConnectTo::parse(text.mid(13), nullptr)) {
-                ConnectionSettings::addConnectTo(*mapping);
-            }
-        }
-    }
+    service.useInThisProcess();
 
     std::vector<double> firsts;
     std::vector<double> steadies;
@@ -152,10 +128,10 @@ int main(int argc, char* argv[])
         firsts.push_back(times.front());
         steadies.push_back(median(std::vector<double>(times.begin() + 1, times.end())));
     }
-    service.closeWriteChannel();
-    service.terminate();
-    service.waitForFinished(5000);
-    const int signIns = int(service.readAllStandardError().count("marketplace: signed in "));
+    service.process().closeWriteChannel();
+    service.process().terminate();
+    service.process().waitForFinished(5000);
+    const int signIns = int(service.process().readAllStandardError().count("marketplace: signed in "));
 
     const double bestFirst = *std::min_element(firsts.begin(), firsts.end());
     const double bestSteady = *std::min_element(steadies.begin(), steadies.end());

@@ -12,6 +12,7 @@
 //
 //   bench_refresh_cycle [--accounts N] [--rounds R]
 
+#include "BenchMarketplace.h"
 #include "CountingPrompts.h"
 
 #include "brand/RURedizizEdizire.h"
@@ -469,48 +470,21 @@ int main(int argc, char* argv[])
     const int refreshes = std::max(1, parser.value(refreshesOption).toInt());
 
     if (parser.isSet(modeOption)) {
-        // Every host not mapped below goes to a closed loopback port.
-        ConnectTo catchAll;
-        catchAll.address = QStringLiteral("127.0.0.1");
-        catchAll.addressPort = 9;
-        ConnectionSettings::addConnectTo(catchAll);
-        for (const QString& text : parser.values(connectOption)) {
-            if (const std::optional<ConnectTo> mapping = ConnectTo::parse(text, nullptr)) {
-                ConnectionSettings::addConnectTo(*mapping);
-            }
-        }
-        ConnectionSettings::setExtraCaFile(parser.value(caOption));
+        UseLoopbackConnections(parser.values(connectOption), parser.value(caOption));
         return runChildMode(parser.value(modeOption), accounts, refreshes);
     }
 
-    // The service runs as its own process, so that no side's figures include it.
-    QTemporaryDir folder;
-    QFile accountsFile(folder.filePath(QStringLiteral("accounts.txt")));
-    if (!accountsFile.open(QIODevice::WriteOnly)) {
-        return 1;
-    }
+    QStringList accountLines;
     for (int i = 0; i < accounts; ++i) {
-        accountsFile.write(
-            QStringLiteral("%1\tpw\t$%2.00\t$1.00\t14:05 PST\n").arg(nickOf(i)).arg(payPeriodOf(i)).toUtf8());
+        accountLines << QStringLiteral("%1\tpw\t$%2.00\t$1.00\t14:05 PST").arg(nickOf(i)).arg(payPeriodOf(i));
     }
-    accountsFile.close();
-    QProcess service;
-    service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    service.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tallivox-marketplace"),
-                  {"--accounts", accountsFile.fileName(), "--log-requests"});
-    if (!service.waitForReadyRead(20000)) {
-        std::fprintf(stderr, "the marketplace service did not start\n");
+    BenchMarketplace service;
+    if (!service.start(accountLines, {"--log-requests"})) {
         return 1;
     }
-    QStringList connection;
-    for (const QString& text : QString::fromUtf8(service.readLine()).trimmed().split(QLatin1Char(' '))) {
-        if (text.startsWith(QLatin1String("ca="))) {
-            connection << "--extra-ca" << text.mid(3);
-        } else if (text.startsWith(QLatin1String("--connect-to="))) {
-            connection << "--connect-to" << text.mid(13);
-        }
-    }
-    RequestLog log(service);
+    const QStringList connection = service.childOptions();
+    QTemporaryDir folder;
+    RequestLog log(service.process());
     const QString bin = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     const QString home = folder.filePath(QStringLiteral("home"));
     const QString data = folder.filePath(QStringLiteral("data"));
@@ -565,8 +539,6 @@ int main(int argc, char* argv[])
         recordRepeat.values << repeatUs;
         projectSave.values << saveMs;
     }
-    service.kill();
-    service.waitForFinished(5000);
     if (!ok) {
         std::fprintf(stderr, "a run failed\n");
         return 1;

@@ -4,6 +4,8 @@
 //
 //   bench_sign_in [--accounts N] [--rounds R]
 
+#include "BenchMarketplace.h"
+
 #include "platform/ConnectionSettings.h"
 #include "platform/web/DocumentBrowser.h"
 #include "platform/web/TrustedCaBundle.h"
@@ -11,10 +13,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <curl/curl.h>
@@ -189,44 +189,19 @@ int main(int argc, char* argv[])
     const int accounts = parser.value(accountsOption).toInt();
 
     if (parser.isSet(modeOption)) {
-        ConnectTo catchAll;
-        catchAll.address = QStringLiteral("127.0.0.1");
-        catchAll.addressPort = 9;
-        ConnectionSettings::addConnectTo(catchAll);
-        for (const QString& text : parser.values(connectOption)) {
-            ConnectionSettings::addConnectTo(*ConnectTo::parse(text, nullptr));
-        }
-        ConnectionSettings::setExtraCaFile(parser.value(caOption));
+        UseLoopbackConnections(parser.values(connectOption), parser.value(caOption));
         return parser.value(modeOption) == QLatin1String("curl") ? runCurl(accounts) : runBrowser(accounts);
     }
 
-    // The service runs as its own process, so that neither side's figures include it.
-    QTemporaryDir folder;
-    QFile accountsFile(folder.filePath(QStringLiteral("accounts.txt")));
-    if (!accountsFile.open(QIODevice::WriteOnly)) {
-        return 1;
-    }
+    QStringList accountLines;
     for (int i = 0; i < accounts; ++i) {
-        accountsFile.write(QStringLiteral("%1\tpw\t$%2.00\t$1.00\t14:05 PST\n").arg(nickOf(i)).arg(i).toUtf8());
+        accountLines << QStringLiteral("%1\tpw\t$%2.00\t$1.00\t14:05 PST").arg(nickOf(i)).arg(i);
     }
-    accountsFile.close();
-    QProcess service;
-    service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    service.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tallivox-marketplace"),
-                  {"--accounts", accountsFile.fileName()});
-    if (!service.waitForReadyRead(20000)) {
-        std::fprintf(stderr, "the marketplace service did not start\n");
+    BenchMarketplace service;
+    if (!service.start(accountLines)) {
         return 1;
     }
-    const QString ready = QString::fromUtf8(service.readLine()).trimmed();
-    QStringList connection;
-    for (const QString& field : ready.split(QLatin1Char(' '))) {
-        if (field.startsWith(QLatin1String("ca="))) {
-            connection << "--extra-ca" << field.mid(3);
-        } else if (field.startsWith(QLatin1String("--connect-to="))) {
-            connection << "--connect-to" << field.mid(13);
-        }
-    }
+    const QStringList connection = service.childOptions();
 
     Figures browser{1e300, 1e300, 1e300};
     Figures floor{1e300, 1e300, 1e300};
@@ -245,8 +220,6 @@ int main(int argc, char* argv[])
         }
         browser = best(browser, run);
     }
-    service.kill();
-    service.waitForFinished(5000);
 
     std::printf("sign-in + account page, %d accounts over HTTPS, best of %d runs\n", accounts, rounds);
     std::printf("                            wall time   peak memory   process CPU\n");
