@@ -211,6 +211,7 @@ void DemoMode::fillIn(ProgramSetup& setup, const QString& folder)
     setup.programNameSuffix = QStringLiteral(" Demo");
     setup.sampleAccounts = [demo](TallivoxProject& project) { demo->seedProject(project); };
     setup.notices = demo->notices();
+    setup.emptyListHint = false;
     setup.takeOver = [demo](QString* error) {
         if (demo->start(error)) {
             return true;

@@ -100,7 +100,7 @@ Program::Program(ProgramSetup setup, ProgramSeams seams)
     m_desktop = std::make_unique<DesktopIntegration>(m_brand, seams.tray);
     m_window = std::make_unique<frmMain>(frmMain::Parts{m_project, m_brand, m_prompts, m_wbStats, m_clock, m_outbox,
                                                         *m_cycle, *m_update, *m_desktop, m_plugins, m_history, m_viewer,
-                                                        m_autostart.get()});
+                                                        m_autostart.get(), m_setup.emptyListHint});
     m_popup = std::make_unique<SalePopup>(
         m_project, m_brand, [this] { return m_window->dayTotal(); }, *m_desktop, *m_window);
     wire();
@@ -127,6 +127,7 @@ void Program::wire()
     QObject::connect(&cycle, &RefreshCycle::salesDisplayUpdateDue, &window, &frmMain::showAccountRead);
     QObject::connect(&cycle, &RefreshCycle::accountStatusChanged, &window, &frmMain::showStatus);
     QObject::connect(&cycle, &RefreshCycle::keychainWaitChanged, &window, &frmMain::showKeychainWait);
+    QObject::connect(&cycle, &RefreshCycle::refreshEnded, &window, &frmMain::showStripTip);
     QObject::connect(window.menus().mnuRefresh, &QAction::triggered, &cycle, &RefreshCycle::StartRefresh);
     // A removed account's session goes with it, and an edited login or password ends the one it opened.
     QObject::connect(&window, &frmMain::accountsChanged, &cycle, &RefreshCycle::forgetEndedSessions);

@@ -47,6 +47,8 @@ struct ProgramSetup {
     std::function<void(TallivoxProject&)> sampleAccounts;
     // What the notice line says about this run from the start, one line each.
     QStringList notices;
+    // While there are no accounts, the sales list says how to add one; not in the demo, which has accounts of its own.
+    bool emptyListHint = true;
     // Where the plugins are looked for, in order.
     QStringList pluginFolders = ProgramPlugin::programFolders();
     // The pause before each account's turn and the cap of requests per second; tests that measure time switch them

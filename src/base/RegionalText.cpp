@@ -232,3 +232,10 @@ std::optional<QDateTime> TextToDateTime(const QString& text)
     }
     return std::nullopt;
 }
+
+QString MomentText(const QDateTime& moment, const QDateTime& today)
+{
+    const QLocale locale;
+    return moment.date() == today.date() ? locale.toString(moment.time(), QLocale::ShortFormat)
+                                         : locale.toString(moment, QLocale::ShortFormat);
+}

@@ -35,6 +35,9 @@ std::optional<double> TextToCurrency(const QString& text);
 // The short date with a four-digit year, then a space and the long time when the time is not midnight. The long
 // time is written without its time zone: the program's dates are local times.
 QString DateTimeToText(const QDateTime& dValue);
+// For the user to read, not to store: the time in the regional short form ("4:42 PM" in en_US, "16:42" in de_DE),
+// with the short date in front when `moment` is not on the day of `today`.
+QString MomentText(const QDateTime& moment, const QDateTime& today);
 // The form above, the short date alone, the regional short and long dates with or without a time, and the ISO form
 // "yyyy-MM-dd". A two-digit year lies in 1930 to 2029.
 std::optional<QDateTime> TextToDateTime(const QString& text);

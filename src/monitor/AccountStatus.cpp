@@ -1,16 +1,18 @@
 #include "monitor/AccountStatus.h"
 
+#include "base/RegionalText.h"
+
 namespace {
 
-QString failureText(LoadFailure failure)
+QString noAnswerReason(LoadFailure failure)
 {
     switch (failure) {
     case LoadFailure::TimedOut:
-        return QStringLiteral("time-out");
+        return QStringLiteral("the service took too long");
     case LoadFailure::CannotConnect:
-        return QStringLiteral("cannot connect");
+        return QStringLiteral("could not connect to the service");
     case LoadFailure::CertificateRefused:
-        return QStringLiteral("certificate refused");
+        return QStringLiteral("the service's certificate was refused");
     case LoadFailure::None:
     case LoadFailure::Other:
         break;
@@ -22,30 +24,29 @@ QString failureText(LoadFailure failure)
 
 QString AccountStatus::describe() const
 {
-    const QString at = time.toString(QStringLiteral("HH:mm"));
+    const QString at = MomentText(time, time);
     switch (kind) {
     case Kind::NotRead:
         return QStringLiteral("Not read yet");
     case Kind::Read:
-        return serviceHour ? QStringLiteral("Read at %1 (service hour %2)").arg(at).arg(*serviceHour)
-                           : QStringLiteral("Read at %1").arg(at);
+        return QStringLiteral("Read at %1").arg(at);
     case Kind::Refused:
-        return QStringLiteral("Sign-in refused at %1: check the account's login and password").arg(at);
+        return QStringLiteral("Sign-in refused at %1: check the login and password").arg(at);
     case Kind::NotRecognised:
-        return QStringLiteral("Page not recognised at %1").arg(at);
+        return QStringLiteral("Page not recognised at %1: the service showed a page this program does not know")
+            .arg(at);
     case Kind::NoAnswer:
-        return QStringLiteral("No answer at %1 (%2)").arg(at, failureText(failure));
+        return QStringLiteral("No answer at %1: %2").arg(at, noAnswerReason(failure));
     case Kind::ApiRefused:
-        return QStringLiteral("API key refused, or the day's quota is used up (at %1; next try after %2)")
-            .arg(at, heldUntil.toString(QStringLiteral("HH:mm")));
+        return QStringLiteral("API key refused, or the day's quota is used up, at %1: next try after %2")
+            .arg(at, MomentText(heldUntil, time));
     case Kind::NotUnderstood:
         return QStringLiteral("API answer not understood at %1").arg(at);
     case Kind::HeldBack:
         return QStringLiteral("Held back at %1: the service is asked again from %2")
-            .arg(at, heldUntil.toString(heldUntil.date() == time.date() ? QStringLiteral("HH:mm")
-                                                                        : QStringLiteral("yyyy-MM-dd HH:mm")));
+            .arg(at, MomentText(heldUntil, time));
     case Kind::WaitingForKeychain:
-        return QStringLiteral("Waiting for the keychain to give the password (since %1)").arg(at);
+        return QStringLiteral("Waiting since %1 for the system keychain to give the password").arg(at);
     }
     return QString();
 }

@@ -37,6 +37,7 @@ struct AccountStatus {
 
     // The account's figures are as fresh as the last refresh: anything else means the account is not watched.
     bool current() const { return kind == Kind::Read; }
-    // One line for the user: "Read at 14:05 (service hour 11)", "No answer at 14:05 (time-out)", ...
+    // One line for the user, with times in the user's short form: "Read at 4:42 PM", "No answer at 4:40 PM: the
+    // service took too long", ...
     QString describe() const;
 };

@@ -36,12 +36,23 @@ RefreshCycle::RefreshCycle(TallivoxProject& project, const RURedizizEdizire& bra
     connect(&m_clock, &Clock::turnTimeElapsed, this, &RefreshCycle::onTurnTimeElapsed);
     connect(&m_clock, &Clock::pauseElapsed, this, &RefreshCycle::beginTurn);
     m_clock.startMinuteTimer();
+    m_lastTick = m_clock.now();
 }
 
 QString RefreshCycle::title() const
 {
     const QString normal = WindowTitle(m_brand);
     return m_refreshing ? QStringLiteral("(Refreshing...)  ") + normal : normal;
+}
+
+QDateTime RefreshCycle::nextRefreshDue() const
+{
+    const int interval = m_project.CheckInterval();
+    if (interval <= 0) {
+        return {};
+    }
+    // A shorter interval chosen meanwhile starts the refresh at the next tick.
+    return m_lastTick.addSecs(60 * std::max(1, interval - m_minuteCount));
 }
 
 void RefreshCycle::setRefreshing(bool bNew)
@@ -309,6 +320,7 @@ void RefreshCycle::endPass()
             nicks << account->AccountNick();
         }
     }
+    m_lastRefreshEnd = m_clock.now();
     emit keychainWaitChanged(nicks);
     emit refreshEnded();
 }
@@ -324,6 +336,7 @@ void RefreshCycle::takeFetchedPasswords()
 void RefreshCycle::onMinuteElapsed()
 {
     ++m_minuteCount;
+    m_lastTick = m_clock.now();
     const int interval = m_project.CheckInterval();
     if (interval <= 0) {
         emit bannerRotationDue();

@@ -65,6 +65,10 @@ public:
     // The caption the window shows: the brand's title, with "(Refreshing...)  " in front while a refresh runs.
     QString title() const;
     bool refreshing() const { return m_refreshing; }
+    // When the last refresh read every account it could; null before the first has.
+    QDateTime lastRefreshEnd() const { return m_lastRefreshEnd; }
+    // When the minute tick will start the next refresh; null while the interval switches refreshing off.
+    QDateTime nextRefreshDue() const;
 
     // The connection accounts with an API key are read through; without one such an account's turn ends as "no
     // answer". Not owned; it must outlive the cycle.
@@ -167,6 +171,9 @@ private:
     bool m_mailPending = false;
     bool m_saleSeen = false;
     int m_minuteCount = 0;
+    // The last minute tick, or the start of the ticking, which the next ones follow a minute apart.
+    QDateTime m_lastTick;
+    QDateTime m_lastRefreshEnd;
     bool m_refreshing = false;
     // The account's turn has shown the sign-in page once already.
     bool m_signInPageSeen = false;

@@ -215,7 +215,7 @@ void AccountEditorEndToEnd::accountAddedInTheEditorIsReadAndSavedWithItsPassword
     }
 
     // Accounts > Delete Account on the old one.
-    window.lstSales()->setCurrentItem(window.lstSales()->topLevelItem(0));
+    window.lstSales()->SelectRow(0);
     prompts.answerNextMessage(Prompts::Answer::Yes);
     QTest::keyClick(&window, Qt::Key_D, Qt::ControlModifier);
     QCOMPARE(RowNicks(*window.lstSales()), QStringList{"Shop Neu"});

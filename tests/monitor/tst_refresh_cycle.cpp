@@ -212,23 +212,25 @@ void RefreshCycleTest::failedOrUnknownPageEndsTheTurnWithTheFiguresKept_data()
     QTest::addColumn<LoadFailure>("failure");
     QTest::addColumn<QString>("tip");
     QTest::newRow("time-out") << QStringLiteral("timeout") << AccountStatus::Kind::NoAnswer << LoadFailure::TimedOut
-                              << QStringLiteral("No answer at 09:00 (time-out)");
+                              << QStringLiteral("No answer at 09:00: the service took too long");
     QTest::newRow("nobody listening") << QStringLiteral("refused") << AccountStatus::Kind::NoAnswer
                                       << LoadFailure::CannotConnect
-                                      << QStringLiteral("No answer at 09:00 (cannot connect)");
+                                      << QStringLiteral("No answer at 09:00: could not connect to the service");
     QTest::newRow("unknown host") << QStringLiteral("dns") << AccountStatus::Kind::NoAnswer
                                   << LoadFailure::CannotConnect
-                                  << QStringLiteral("No answer at 09:00 (cannot connect)");
+                                  << QStringLiteral("No answer at 09:00: could not connect to the service");
     QTest::newRow("certificate") << QStringLiteral("tls") << AccountStatus::Kind::NoAnswer
                                  << LoadFailure::CertificateRefused
-                                 << QStringLiteral("No answer at 09:00 (certificate refused)");
+                                 << QStringLiteral("No answer at 09:00: the service's certificate was refused");
     QTest::newRow("too many redirects") << QStringLiteral("redirects") << AccountStatus::Kind::NoAnswer
                                         << LoadFailure::Other
-                                        << QStringLiteral("No answer at 09:00 (the page did not load)");
-    QTest::newRow("redesigned page") << QStringLiteral("unknown") << AccountStatus::Kind::NotRecognised
-                                     << LoadFailure::None << QStringLiteral("Page not recognised at 09:00");
-    QTest::newRow("sign-in page again") << QStringLiteral("sign-in again") << AccountStatus::Kind::NotRecognised
-                                        << LoadFailure::None << QStringLiteral("Page not recognised at 09:00");
+                                        << QStringLiteral("No answer at 09:00: the page did not load");
+    QTest::newRow("redesigned page")
+        << QStringLiteral("unknown") << AccountStatus::Kind::NotRecognised << LoadFailure::None
+        << QStringLiteral("Page not recognised at 09:00: the service showed a page this program does not know");
+    QTest::newRow("sign-in page again")
+        << QStringLiteral("sign-in again") << AccountStatus::Kind::NotRecognised << LoadFailure::None
+        << QStringLiteral("Page not recognised at 09:00: the service showed a page this program does not know");
 }
 
 void RefreshCycleTest::failedOrUnknownPageEndsTheTurnWithTheFiguresKept()
@@ -408,8 +410,7 @@ void RefreshCycleTest::everyEndedTurnIsAnnouncedWithItsAccountAndReading()
     QCOMPARE(announced.size(), size_t(3));
     QCOMPARE(announced[0].first, refused);
     QCOMPARE(announced[0].second.kind, AccountStatus::Kind::Refused);
-    QCOMPARE(announced[0].second.describe(),
-             QStringLiteral("Sign-in refused at 09:00: check the account's login and password"));
+    QCOMPARE(announced[0].second.describe(), QStringLiteral("Sign-in refused at 09:00: check the login and password"));
     QCOMPARE(announced[1].first, read);
     const AccountStatus reading = announced[1].second;
     QCOMPARE(reading.kind, AccountStatus::Kind::Read);
@@ -418,7 +419,7 @@ void RefreshCycleTest::everyEndedTurnIsAnnouncedWithItsAccountAndReading()
     QCOMPARE(reading.payPeriod, std::optional<double>(1250.0));
     QCOMPARE(reading.today, std::optional<double>(80.0));
     QCOMPARE(reading.serviceHour, std::optional<qint16>(14));
-    QCOMPARE(reading.describe(), QStringLiteral("Read at 09:01 (service hour 14)"));
+    QCOMPARE(reading.describe(), QStringLiteral("Read at 09:01"));
     // The stored figures carry the moment of their reading; those of the others keep theirs.
     QCOMPARE(read->LastReadTime(), reading.time);
     QVERIFY(!refused->LastReadTime().isValid());

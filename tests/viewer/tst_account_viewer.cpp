@@ -348,7 +348,7 @@ void AccountViewerTest::viewCommandWaitsForTheViewerAndSurvivesItsCrash()
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.lstSales()->setCurrentItem(window.lstSales()->topLevelItem(0));
+    window.lstSales()->SelectRow(0);
 
     // The entry is hidden, so the window has the shortcut itself.
     QTest::keyClick(&window, Qt::Key_V, Qt::ControlModifier);
@@ -399,7 +399,7 @@ void AccountViewerTest::viewCommandWithoutTheViewerSaysSo()
     QTest::keyClick(&window, Qt::Key_V, Qt::ControlModifier);
     QVERIFY(fixture.prompts.messages().isEmpty());
 
-    window.lstSales()->setCurrentItem(window.lstSales()->topLevelItem(0));
+    window.lstSales()->SelectRow(0);
     QTest::keyClick(&window, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(fixture.prompts.messages().size(), 1);
     const QString text = fixture.prompts.messages().first().text;

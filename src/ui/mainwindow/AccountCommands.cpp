@@ -21,11 +21,26 @@ void AccountCommands::attach(const MainMenus& menus)
     connect(menus.mnuEditAccount, &QAction::triggered, this, &AccountCommands::EditAccount);
     connect(menus.mnuDeleteAccount, &QAction::triggered, this, &AccountCommands::DeleteAccount);
     connect(menus.mnuAddFromApiKey, &QAction::triggered, this, &AccountCommands::AddFromApiKey);
-    m_lstSales.setContextMenuPolicy(Qt::CustomContextMenu);
-    // The menu's own entries, so that the row menu shows the same captions and shortcuts. The hidden View entry
-    // stays out, as it does in the menu bar.
-    connect(&m_lstSales, &QWidget::customContextMenuRequested, this,
-            [this, menus](const QPoint& place) { offerRowMenu(place, menus); });
+    // The menu's own entries, so that the row menu shows the same captions and shortcuts; the hidden View entry gets
+    // a visible twin.
+    m_viewAccount = new QAction(QStringLiteral("View Account"), this);
+    m_viewAccount->setObjectName(QStringLiteral("rowViewAccount"));
+    connect(m_viewAccount, &QAction::triggered, menus.mnuViewAccount, &QAction::trigger);
+    connect(&m_lstSales, &SalesList::rowMenuRequested, this,
+            [this, menus](int, const QPoint& globalPlace) { offerRowMenu(globalPlace, menus); });
+    connect(&m_lstSales, &QAbstractItemView::doubleClicked, this, [this, menus](const QModelIndex& index) {
+        m_lstSales.SelectRow(index.row());
+        menus.mnuViewAccount->trigger();
+    });
+    connect(&m_lstSales, &SalesList::selectedRowChanged, this, [this, menus](int row) { showSelection(row, menus); });
+    showSelection(m_lstSales.SelectedRow(), menus);
+}
+
+void AccountCommands::showSelection(int row, const MainMenus& menus)
+{
+    for (QAction* command : {menus.mnuEditAccount, menus.mnuDeleteAccount, menus.mnuViewAccount, m_viewAccount}) {
+        command->setEnabled(row >= 0);
+    }
 }
 
 int AccountCommands::selectedPosition() const
@@ -80,15 +95,13 @@ void AccountCommands::DeleteAccount()
     emit accountsChanged();
 }
 
-void AccountCommands::offerRowMenu(const QPoint& place, const MainMenus& menus)
+void AccountCommands::offerRowMenu(const QPoint& globalPlace, const MainMenus& menus)
 {
-    QTreeWidgetItem* row = m_lstSales.itemAt(place);
-    if (row == nullptr) {
-        return;
-    }
-    m_lstSales.setCurrentItem(row);
-    QMenu menu(&m_lstSales);
-    menu.addAction(menus.mnuEditAccount);
-    menu.addAction(menus.mnuDeleteAccount);
-    menu.exec(m_lstSales.viewport()->mapToGlobal(place));
+    // Without a loop of its own: the refresh's events go on while the menu is open.
+    auto* menu = new QMenu(&m_lstSales);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(menus.mnuEditAccount);
+    menu->addAction(menus.mnuDeleteAccount);
+    menu->addAction(m_viewAccount);
+    menu->popup(globalPlace);
 }

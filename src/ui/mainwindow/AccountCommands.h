@@ -3,6 +3,7 @@
 #include <QObject>
 
 class Prompts;
+class QAction;
 class QPoint;
 class QWidget;
 class SalesList;
@@ -10,8 +11,9 @@ class TallivoxProject;
 struct MainMenus;
 
 // The Accounts menu's commands on the accounts: add, edit and remove. Edit and remove act on the account whose
-// position the selected row of the sales list carries, and do nothing while no row is selected. A row's context
-// menu offers the same two entries for that row.
+// position the selected row of the sales list carries; they, and View, are disabled while no row is selected, so
+// their shortcuts do nothing then. A row's menu offers Edit, Delete and "View Account" for that row, and a double
+// click on a row views its account.
 class AccountCommands final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AccountCommands)
@@ -36,10 +38,13 @@ private:
     // The position the selected row carries, 0 when no row is selected.
     int selectedPosition() const;
     void showAccountEditor(int editID);
-    void offerRowMenu(const QPoint& place, const MainMenus& menus);
+    void offerRowMenu(const QPoint& globalPlace, const MainMenus& menus);
+    void showSelection(int row, const MainMenus& menus);
 
     TallivoxProject& m_project;
     Prompts& m_prompts;
     SalesList& m_lstSales;
     QWidget& m_owner;
+    // The row menu's entry for the View command, whose own entry the Accounts menu keeps hidden.
+    QAction* m_viewAccount = nullptr;
 };

@@ -2,116 +2,63 @@
 
 #include "ui/widgets/ProgramFont.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
 
 #include <array>
 
 namespace {
 
 constexpr std::array<int, SalesList::ColumnCount> kColumnShares = {150, 150, 120, 150};
-constexpr int kRowDataRole = Qt::UserRole;
+constexpr int kHintMargin = 12;
 
 } // namespace
 
-SalesList::SalesList(QWidget* parent) : QTreeWidget(parent)
+SalesList::SalesList(QWidget* parent) : QTreeView(parent), m_sales(new SalesTableModel(this))
 {
     setObjectName(QStringLiteral("lstSales"));
     setFont(ProgramFont(8.25));
-    setColumnCount(ColumnCount);
-    setHeaderLabels({QStringLiteral("Account"), QStringLiteral("Today's Sales"), QStringLiteral("Hourly Avg."),
-                     QStringLiteral("Pay Period Sales")});
+    setModel(m_sales);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::Fixed);
     header()->setSectionsMovable(false);
+    header()->setSectionsClickable(false);
     header()->setDefaultAlignment(Qt::AlignCenter);
-}
-
-void SalesList::RemoveAllRows()
-{
-    clear();
-}
-
-int SalesList::AddRow(const QStringList& cells, int rowData)
-{
-    auto* item = new QTreeWidgetItem(this);
-    for (int column = 0; column < ColumnCount; ++column) {
-        item->setText(column, cells.value(column));
-        // The amounts sit centred, like the totals under them.
-        item->setTextAlignment(column, column == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-    }
-    item->setData(0, kRowDataRole, rowData);
-    return indexOfTopLevelItem(item);
-}
-
-int SalesList::RowCount() const
-{
-    return topLevelItemCount();
-}
-
-int SalesList::RowData(int row) const
-{
-    const QTreeWidgetItem* item = topLevelItem(row);
-    return item != nullptr ? item->data(0, kRowDataRole).toInt() : 0;
-}
-
-QString SalesList::CellText(int row, int column) const
-{
-    const QTreeWidgetItem* item = topLevelItem(row);
-    return item != nullptr ? item->text(column - 1) : QString();
-}
-
-void SalesList::SetCellText(int row, int column, const QString& text)
-{
-    if (QTreeWidgetItem* item = topLevelItem(row)) {
-        item->setText(column - 1, text);
-    }
-}
-
-QString SalesList::HeaderText(int column) const
-{
-    return headerItem()->text(column - 1);
-}
-
-void SalesList::SetHeaderText(int column, const QString& text)
-{
-    headerItem()->setText(column - 1, text);
-}
-
-void SalesList::SetRowStatus(int row, const QIcon& icon, const QString& tip)
-{
-    QTreeWidgetItem* item = topLevelItem(row);
-    if (item == nullptr) {
-        return;
-    }
-    item->setIcon(0, icon);
-    for (int column = 0; column < ColumnCount; ++column) {
-        item->setToolTip(column, tip);
-    }
-}
-
-QIcon SalesList::RowIcon(int row) const
-{
-    const QTreeWidgetItem* item = topLevelItem(row);
-    return item != nullptr ? item->icon(0) : QIcon();
-}
-
-QString SalesList::RowTip(int row) const
-{
-    const QTreeWidgetItem* item = topLevelItem(row);
-    return item != nullptr ? item->toolTip(0) : QString();
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { emit selectedRowChanged(SelectedRow()); });
+    // A rebuild clears the selection without a word of its own.
+    connect(m_sales, &QAbstractItemModel::modelReset, this, [this] { emit selectedRowChanged(SelectedRow()); });
 }
 
 int SalesList::SelectedRow() const
 {
-    const QList<QTreeWidgetItem*> selected = selectedItems();
-    return selected.isEmpty() ? -1 : indexOfTopLevelItem(selected.first());
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void SalesList::SelectRow(int row)
+{
+    if (row < 0 || row >= RowCount()) {
+        clearSelection();
+        return;
+    }
+    setCurrentIndex(m_sales->index(row, 0));
+}
+
+void SalesList::setEmptyHint(const QString& hint)
+{
+    m_emptyHint = hint;
+    viewport()->update();
 }
 
 bool SalesList::viewportEvent(QEvent* event)
@@ -119,7 +66,66 @@ bool SalesList::viewportEvent(QEvent* event)
     if (event->type() == QEvent::Resize) {
         fitColumns();
     }
-    return QTreeWidget::viewportEvent(event);
+    return QTreeView::viewportEvent(event);
+}
+
+void SalesList::paintEvent(QPaintEvent* event)
+{
+    QTreeView::paintEvent(event);
+    if (RowCount() > 0 || m_emptyHint.isEmpty()) {
+        return;
+    }
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    painter.drawText(viewport()->rect().adjusted(kHintMargin, kHintMargin, -kHintMargin, -kHintMargin),
+                     Qt::AlignCenter | Qt::TextWordWrap, m_emptyHint);
+}
+
+void SalesList::focusInEvent(QFocusEvent* event)
+{
+    QTreeView::focusInEvent(event);
+    // Qt makes the first row the current one without selecting it, so Home and Down would not select it.
+    if (SelectedRow() < 0 && RowCount() > 0) {
+        SelectRow(0);
+    }
+}
+
+void SalesList::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        offerRowMenuAtSelection();
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void SalesList::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        offerRowMenuAtSelection();
+        return;
+    }
+    // From the global place: the event comes from the viewport, or through the header with the list's own places.
+    const QPoint place = viewport()->mapFromGlobal(event->globalPos());
+    const QModelIndex index = viewport()->rect().contains(place) ? indexAt(place) : QModelIndex();
+    if (!index.isValid()) {
+        return;
+    }
+    SelectRow(index.row());
+    emit rowMenuRequested(index.row(), event->globalPos());
+}
+
+void SalesList::offerRowMenuAtSelection()
+{
+    const int row = SelectedRow();
+    if (row < 0) {
+        return;
+    }
+    const QModelIndex index = m_sales->index(row, 0);
+    scrollTo(index);
+    emit rowMenuRequested(row, viewport()->mapToGlobal(visualRect(index).bottomLeft()));
 }
 
 void SalesList::fitColumns()

@@ -1,5 +1,7 @@
 #include "ui/mainwindow/TotalsStrip.h"
 
+#include "base/MoneyText.h"
+#include "ui/mainwindow/SalesTableModel.h"
 #include "ui/widgets/ProgramFont.h"
 #include "ui/widgets/Twips.h"
 
@@ -40,4 +42,20 @@ QLabel* TotalsStrip::addLabel(const char* name, const QString& text, const QRect
     label->setAlignment(alignment);
     label->setGeometry(windowPlace.translated(-kStripPlace.topLeft()));
     return label;
+}
+
+void TotalsStrip::ShowTotals(double day, double period)
+{
+    m_lblTotalSales->setText(MoneyText(day));
+    m_lblTotalPeriod->setText(MoneyText(period));
+}
+
+void TotalsStrip::ShowHourlyTotal(double day, int serviceHour)
+{
+    m_lblTotalHourly->setText(SalesTableModel::HourlyText(day, serviceHour));
+}
+
+void TotalsStrip::ShowAccountCount(int rows)
+{
+    m_lblAccounts->setText(rows <= 1 ? QStringLiteral("All Accounts") : QStringLiteral("All %1 Accounts").arg(rows));
 }

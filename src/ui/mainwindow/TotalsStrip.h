@@ -18,6 +18,13 @@ public:
     QLabel* lblTotalHourly() const { return m_lblTotalHourly; }
     QLabel* lblTotalPeriod() const { return m_lblTotalPeriod; }
 
+    // Today's and the pay period's totals.
+    void ShowTotals(double day, double period);
+    // Today's total over the service hour; "Refresh Required..." while the hour is 0.
+    void ShowHourlyTotal(double day, int serviceHour);
+    // "All Accounts" for one row or none, else "All 3 Accounts" and so on.
+    void ShowAccountCount(int rows);
+
 private:
     QLabel* addLabel(const char* name, const QString& text, const QRect& windowPlace, Qt::Alignment alignment);
 

@@ -30,6 +30,7 @@
 #include "ui/mainwindow/BrandBox.h"
 #include "ui/mainwindow/FramePacer.h"
 #include "ui/mainwindow/SalesList.h"
+#include "ui/mainwindow/SalesTips.h"
 #include "ui/mainwindow/TotalsStrip.h"
 #include "ui/widgets/ProgramFont.h"
 #include "ui/widgets/Twips.h"
@@ -80,6 +81,9 @@ frmMain::frmMain(const Parts& parts, QWidget* parent)
 
     m_menus = MainMenus::Build(menuBar());
     buildClientArea();
+    if (parts.emptyListHint) {
+        m_lstSales->setEmptyHint(QStringLiteral("No accounts yet. Add one with Accounts > Add Account (Ctrl+A)."));
+    }
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setWindowTitle(WindowTitle(m_brand));
 
@@ -110,8 +114,8 @@ void frmMain::buildClientArea()
 
     m_lstSales = new SalesList(m_client);
     m_lstSales->setGeometry(TwipsRect(135, 120, 8655, 3585));
+    m_lstSales->sales().SetHeaderTip(SalesTips::StatusLegend());
     m_totals = new TotalsStrip(m_client);
-    m_display.emplace(*m_lstSales, *m_totals);
     auto* brandBox = new BrandBox(m_client);
     connect(brandBox, &BrandBox::brandLinkClicked, this, &frmMain::openCustomBranding);
 
@@ -187,6 +191,9 @@ void frmMain::Load()
     m_wbStats.setSilent(true);
     PopulateAccounts();
     m_cycle.StartRefresh();
+    showStripTip();
+    // The window's first activation puts the keyboard in the list, on its first row.
+    m_lstSales->setFocus();
     // Centred once the first banner has given the window its size.
     centreOnScreen();
 }
@@ -279,13 +286,13 @@ void frmMain::centreOnScreen()
 
 void frmMain::PopulateAccounts()
 {
-    m_display->Populate(m_project.Accounts());
+    m_lstSales->sales().Populate(m_project.Accounts());
     UpdateSalesDisplay();
 }
 
 void frmMain::UpdateSalesDisplay()
 {
-    m_display->UpdateRows(m_project.Accounts(), m_cycle.ServiceHour(), m_clock.now());
+    m_lstSales->sales().UpdateRows(m_project.Accounts(), m_cycle.ServiceHour(), m_clock.now());
     showTotals();
     showStatuses();
 }
@@ -293,35 +300,57 @@ void frmMain::UpdateSalesDisplay()
 void frmMain::showAccountRead(int position)
 {
     // The account's status came before its page's end, so only its row and the totals are behind.
-    m_display->UpdateRow(m_project.Accounts(), position, m_cycle.ServiceHour(), m_clock.now());
+    m_lstSales->sales().UpdateRow(m_project.Accounts(), position, m_cycle.ServiceHour(), m_clock.now());
     showTotals();
 }
 
 void frmMain::showServiceDay()
 {
-    if (m_display->DayPassed(m_clock.now())) {
+    if (m_lstSales->sales().DayPassed(m_clock.now())) {
         UpdateSalesDisplay();
     }
+    // Past midnight the times in the tip need their day.
+    showStripTip();
+}
+
+double frmMain::dayTotal() const
+{
+    return m_lstSales->sales().DayTotal();
 }
 
 void frmMain::showTotals()
 {
-    m_display->UpdateTotals();
-    m_desktop.showDaySales(m_display->DayTotal(), m_cycle.SaleSeen(), isMinimized());
-    m_display->UpdateHourlyTotal(m_cycle.ServiceHour());
-    m_display->UpdateAccountCount();
+    const SalesTableModel& sales = m_lstSales->sales();
+    m_totals->ShowTotals(sales.DayTotal(), sales.PeriodTotal());
+    m_desktop.showDaySales(sales.DayTotal(), m_cycle.SaleSeen(), isMinimized());
+    m_totals->ShowHourlyTotal(sales.DayTotal(), m_cycle.ServiceHour());
+    m_totals->ShowAccountCount(sales.RowCount());
+    m_lstSales->sales().SetHourlyTip(SalesTips::Hourly(m_cycle.ServiceHour()));
 }
 
 void frmMain::showStatuses()
 {
-    m_display->UpdateStatuses(m_project.Accounts(),
-                              [this](const std::shared_ptr<CBAccount>& account) { return m_cycle.status(account); });
+    m_lstSales->sales().UpdateStatuses(
+        m_project.Accounts(), [this](const std::shared_ptr<CBAccount>& account) { return m_cycle.status(account); });
+    showStripTip();
 }
 
 void frmMain::showStatus(const std::shared_ptr<CBAccount>& account)
 {
-    m_display->UpdateStatus(m_project.Accounts(), account,
-                            [this](const std::shared_ptr<CBAccount>& held) { return m_cycle.status(held); });
+    m_lstSales->sales().UpdateStatus(m_project.Accounts(), account,
+                                     [this](const std::shared_ptr<CBAccount>& held) { return m_cycle.status(held); });
+    showStripTip();
+}
+
+void frmMain::showStripTip()
+{
+    QStringList lines = {SalesTips::RefreshTimes(m_cycle.lastRefreshEnd(), m_cycle.nextRefreshDue(), m_clock.now())};
+    const QString notCurrent =
+        SalesTips::NotCurrent(m_lstSales->sales().NotCurrentCount(), m_lstSales->sales().RowCount());
+    if (!notCurrent.isEmpty()) {
+        lines << notCurrent;
+    }
+    m_totals->setToolTip(lines.join(QLatin1Char('\n')));
 }
 
 void frmMain::showIntervalCaption()
@@ -373,6 +402,7 @@ void frmMain::onInterval()
     }
     m_project.setCheckInterval(*minutes);
     showIntervalCaption();
+    showStripTip();
     emit projectChanged(false);
 }
 
@@ -469,7 +499,7 @@ void frmMain::changeEvent(QEvent* event)
         return;
     }
     if (isMinimized() && isVisible()) {
-        if (m_desktop.windowMinimised(m_display->DayTotal())) {
+        if (m_desktop.windowMinimised(dayTotal())) {
             // Hiding from inside the state change would race the window system's own handling of it.
             QTimer::singleShot(0, this, [this] {
                 if (m_desktop.inTray()) {

@@ -3,7 +3,6 @@
 #include "platform/TrayIcon.h"
 #include "ui/mainwindow/MainMenus.h"
 #include "ui/mainwindow/Notice.h"
-#include "ui/mainwindow/SalesDisplay.h"
 
 #include <QMainWindow>
 
@@ -60,6 +59,8 @@ public:
         AccountViewerProcess& viewer;
         // Where "Start With The Desktop" keeps its entry; without one the entry stays unticked and does nothing.
         Autostart* autostart = nullptr;
+        // The empty list tells how to add the first account.
+        bool emptyListHint = true;
     };
 
     explicit frmMain(const Parts& parts, QWidget* parent = nullptr);
@@ -81,6 +82,8 @@ public:
     void showStatuses();
     // One account's new status in its row, and the strip's tip.
     void showStatus(const std::shared_ptr<CBAccount>& account);
+    // The totals strip's tip: when the figures were read, when the next refresh comes, how many accounts are behind.
+    void showStripTip();
     // The accounts that a refresh left out for a password the keychain has not given; none takes the line away.
     void showKeychainWait(const QStringList& nicks);
 
@@ -100,7 +103,7 @@ public:
     frmHistory* historyWindow() const { return m_frmHistory; }
 
     // The day's total as the totals strip shows it.
-    double dayTotal() const { return m_display->DayTotal(); }
+    double dayTotal() const;
 
     const MainMenus& menus() const { return m_menus; }
     SalesList* lstSales() const { return m_lstSales; }
@@ -177,7 +180,6 @@ private:
     QWidget* m_client = nullptr;
     SalesList* m_lstSales = nullptr;
     TotalsStrip* m_totals = nullptr;
-    std::optional<SalesDisplay> m_display;
     QLabel* m_notice = nullptr;
     // picAd and wbAd: the ad pane, made when the first banner of the brand's own shows.
     QWidget* m_picAd = nullptr;

@@ -8,10 +8,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -80,8 +82,8 @@ class AccountCommandsTest : public QObject {
 private slots:
     void initTestCase();
 
-    void editAndDeleteDoNothingWithoutASelectedRow_data();
-    void editAndDeleteDoNothingWithoutASelectedRow();
+    void editDeleteAndViewDoNothingWithoutASelectedRow_data();
+    void editDeleteAndViewDoNothingWithoutASelectedRow();
     void removalQuestionKeepsTheAccountUnlessYes_data();
     void removalQuestionKeepsTheAccountUnlessYes();
     void removingTheOnlyAccountEmptiesTheList();
@@ -89,7 +91,7 @@ private slots:
     void addOpensAnEmptyEditorAndItsSaveRebuildsTheList();
     void editOpensTheAccountOfTheSelectedRowsPosition();
     void editDoesNothingForARowWhoseAccountHasGone();
-    void rowMenuOffersEditAndDeleteForThatRow();
+    void rowMenuOffersEditDeleteAndViewForThatRow();
 };
 
 void AccountCommandsTest::initTestCase()
@@ -98,14 +100,14 @@ void AccountCommandsTest::initTestCase()
     UseTemporaryDataFolder();
 }
 
-void AccountCommandsTest::editAndDeleteDoNothingWithoutASelectedRow_data()
+void AccountCommandsTest::editDeleteAndViewDoNothingWithoutASelectedRow_data()
 {
     QTest::addColumn<QStringList>("accounts");
     QTest::newRow("empty list") << QStringList{};
     QTest::newRow("rows, none selected") << QStringList{"One", "Two"};
 }
 
-void AccountCommandsTest::editAndDeleteDoNothingWithoutASelectedRow()
+void AccountCommandsTest::editDeleteAndViewDoNothingWithoutASelectedRow()
 {
     QFETCH(QStringList, accounts);
     MainWindowFixture f;
@@ -117,11 +119,21 @@ void AccountCommandsTest::editAndDeleteDoNothingWithoutASelectedRow()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.lstSales()->clearSelection();
+    // Disabled in the menus, as Qt's programs show a command that has nothing to act on.
+    const MainMenus& menus = window.menus();
+    for (const QAction* command : {menus.mnuEditAccount, menus.mnuDeleteAccount, menus.mnuViewAccount}) {
+        QVERIFY2(!command->isEnabled(), qPrintable(command->objectName()));
+    }
 
     const int opened = RunWithModalHandler(
         [&window] {
             window.menus().mnuEditAccount->trigger();
             window.menus().mnuDeleteAccount->trigger();
+            window.menus().mnuViewAccount->trigger();
+            // Their shortcuts do nothing either.
+            for (const QKeyCombination keys : {Qt::CTRL | Qt::Key_E, Qt::CTRL | Qt::Key_D, Qt::CTRL | Qt::Key_V}) {
+                QTest::keyClick(&window, keys.key(), keys.keyboardModifiers());
+            }
         },
         [](QWidget* shown) { shown->close(); });
     QCOMPARE(opened, 0);
@@ -147,7 +159,7 @@ void AccountCommandsTest::removalQuestionKeepsTheAccountUnlessYes()
     f.addAccount(QStringLiteral("Two"));
     frmMain& window = f.window();
     window.Load();
-    window.lstSales()->setCurrentItem(window.lstSales()->topLevelItem(0));
+    window.lstSales()->SelectRow(0);
     if (answer == QLatin1String("no")) {
         f.prompts.answerNextMessage(Prompts::Answer::No);
     } else if (answer == QLatin1String("yes")) {
@@ -172,7 +184,7 @@ void AccountCommandsTest::removingTheOnlyAccountEmptiesTheList()
     f.addAccount(QStringLiteral("Only"));
     frmMain& window = f.window();
     window.Load();
-    window.lstSales()->setCurrentItem(window.lstSales()->topLevelItem(0));
+    window.lstSales()->SelectRow(0);
     f.prompts.answerNextMessage(Prompts::Answer::Yes);
     window.menus().mnuDeleteAccount->trigger();
 
@@ -189,7 +201,7 @@ void AccountCommandsTest::removingTheSecondOfThreeRenumbersTheRows()
     f.addAccount(QStringLiteral("Third"));
     frmMain& window = f.window();
     window.Load();
-    window.lstSales()->setCurrentItem(window.lstSales()->topLevelItem(1));
+    window.lstSales()->SelectRow(1);
     f.prompts.answerNextMessage(Prompts::Answer::Yes);
     window.menus().mnuDeleteAccount->trigger();
 
@@ -198,7 +210,7 @@ void AccountCommandsTest::removingTheSecondOfThreeRenumbersTheRows()
     QCOMPARE(RowData(*window.lstSales()), (QList<int>{1, 2}));
     QCOMPARE(window.totals()->lblAccounts()->text(), QStringLiteral("All 2 Accounts"));
     // The commands act on the stored position: the former third is now the one at position 2.
-    window.lstSales()->setCurrentItem(window.lstSales()->topLevelItem(1));
+    window.lstSales()->SelectRow(1);
     f.prompts.answerNextMessage(Prompts::Answer::Yes);
     window.menus().mnuDeleteAccount->trigger();
     QCOMPARE(Nicks(f.project), QStringList{"First"});
@@ -247,7 +259,7 @@ void AccountCommandsTest::editOpensTheAccountOfTheSelectedRowsPosition()
     window.Load();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.lstSales()->setCurrentItem(window.lstSales()->topLevelItem(1));
+    window.lstSales()->SelectRow(1);
 
     qint32 editID = -1;
     const int opened = RunWithModalHandler(
@@ -279,7 +291,7 @@ void AccountCommandsTest::editDoesNothingForARowWhoseAccountHasGone()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // The row still carries position 2, at which no account stands any more.
     f.project.Accounts().Remove(2);
-    window.lstSales()->setCurrentItem(window.lstSales()->topLevelItem(1));
+    window.lstSales()->SelectRow(1);
 
     const int opened = RunWithModalHandler([&window] { window.menus().mnuEditAccount->trigger(); },
                                            [](QWidget* shown) { shown->close(); });
@@ -288,7 +300,7 @@ void AccountCommandsTest::editDoesNothingForARowWhoseAccountHasGone()
     QCOMPARE(Nicks(f.project), QStringList{"First"});
 }
 
-void AccountCommandsTest::rowMenuOffersEditAndDeleteForThatRow()
+void AccountCommandsTest::rowMenuOffersEditDeleteAndViewForThatRow()
 {
     MainWindowFixture f;
     f.addAccount(QStringLiteral("First"));
@@ -300,24 +312,26 @@ void AccountCommandsTest::rowMenuOffersEditAndDeleteForThatRow()
     SalesList* list = window.lstSales();
     list->clearSelection();
 
+    // The right button on the second row: the menu opens there, without a loop of its own.
+    const QPoint onSecondRow = list->visualRect(list->sales().index(1, 0)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, onSecondRow, list->viewport()->mapToGlobal(onSecondRow));
+    QApplication::sendEvent(list->viewport(), &click);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu != nullptr);
     QStringList offered;
-    const QPoint onSecondRow = list->visualItemRect(list->topLevelItem(1)).center();
-    const int opened = RunWithModalHandler([list, onSecondRow] { emit list->customContextMenuRequested(onSecondRow); },
-                                           [&offered, &window](QWidget* shown) {
-                                               auto* menu = qobject_cast<QMenu*>(shown);
-                                               if (menu == nullptr) {
-                                                   shown->close();
-                                                   return;
-                                               }
-                                               for (QAction* entry : menu->actions()) {
-                                                   offered << entry->text();
-                                               }
-                                               QCOMPARE(menu->actions().value(0), window.menus().mnuEditAccount);
-                                               QCOMPARE(menu->actions().value(1), window.menus().mnuDeleteAccount);
-                                               menu->close();
-                                           });
-    QCOMPARE(opened, 1);
-    QCOMPARE(offered, (QStringList{"&Edit Account", "&Delete Account"}));
+    for (QAction* entry : menu->actions()) {
+        offered << entry->text();
+        QVERIFY2(entry->isEnabled(), qPrintable(entry->text()));
+    }
+    QCOMPARE(offered, (QStringList{"&Edit Account", "&Delete Account", "View Account"}));
+    QCOMPARE(menu->actions().value(0), window.menus().mnuEditAccount);
+    QCOMPARE(menu->actions().value(1), window.menus().mnuDeleteAccount);
+    // Its View entry is the hidden command's.
+    QSignalSpy viewed(window.menus().mnuViewAccount, &QAction::triggered);
+    menu->actions().value(2)->trigger();
+    QCOMPARE(viewed.size(), 1);
+    menu->close();
+
     // The row under the pointer became the selected one, so the entries act on it.
     QCOMPARE(list->SelectedRow(), 1);
     f.prompts.answerNextMessage(Prompts::Answer::Yes);
@@ -325,10 +339,10 @@ void AccountCommandsTest::rowMenuOffersEditAndDeleteForThatRow()
     QCOMPARE(Nicks(f.project), QStringList{"First"});
 
     // Outside every row there is no menu.
-    const int outside = RunWithModalHandler(
-        [list] { emit list->customContextMenuRequested(QPoint(5, list->viewport()->height() - 5)); },
-        [](QWidget* shown) { shown->close(); });
-    QCOMPARE(outside, 0);
+    const QPoint below(5, list->viewport()->height() - 5);
+    QContextMenuEvent outside(QContextMenuEvent::Mouse, below, list->viewport()->mapToGlobal(below));
+    QApplication::sendEvent(list->viewport(), &outside);
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
 }
 
 QTEST_MAIN(AccountCommandsTest)

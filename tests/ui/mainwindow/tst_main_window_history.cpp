@@ -77,7 +77,7 @@ void MainWindowHistory::eachChangedReadingIsKeptAndOutlivesItsAccount()
     QVERIFY(window.notice()->isHidden());
 
     // Removing the account asks nothing more than before and leaves its history.
-    window.lstSales()->setCurrentItem(window.lstSales()->topLevelItem(0));
+    window.lstSales()->SelectRow(0);
     f.prompts.answerNextMessage(Prompts::Answer::Yes);
     window.menus().mnuDeleteAccount->trigger();
     QCOMPARE(f.prompts.messages().size(), 1);

@@ -40,7 +40,7 @@ void MainWindowPicture::windowAfterARefreshOfThreeAccounts()
     f.completeAccountPage(QStringLiteral("$1,234,567.89"), QStringLiteral("$1,460.00"), QStringLiteral("14:06"));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.lstSales()->setCurrentItem(window.lstSales()->topLevelItem(0));
+    window.lstSales()->SelectRow(0);
 
     const QString file = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath(QStringLiteral("main-window.png"));
     QVERIFY(window.grab().save(file));

@@ -3,8 +3,8 @@
 #include "base/MoneyText.h"
 #include "model/CBAccounts.h"
 #include "monitor/AccountStatus.h"
-#include "ui/mainwindow/SalesDisplay.h"
 #include "ui/mainwindow/SalesList.h"
+#include "ui/mainwindow/SalesTips.h"
 #include "ui/mainwindow/TotalsStrip.h"
 
 #include <QImage>
@@ -59,19 +59,19 @@ CBAccounts MakeAccounts(const QList<AccountFigures>& figures)
 struct Screen {
     SalesList list;
     TotalsStrip totals;
-    SalesDisplay display{list, totals};
+    SalesTableModel& sales = list.sales();
 
     void populateAndUpdate(const CBAccounts& accounts, int hour, const QDateTime& now = kNow)
     {
-        display.Populate(accounts);
-        display.UpdateRows(accounts, hour, now);
+        sales.Populate(accounts);
+        sales.UpdateRows(accounts, hour, now);
         showTotals(hour);
     }
     void showTotals(int hour)
     {
-        display.UpdateTotals();
-        display.UpdateHourlyTotal(hour);
-        display.UpdateAccountCount();
+        totals.ShowTotals(sales.DayTotal(), sales.PeriodTotal());
+        totals.ShowHourlyTotal(sales.DayTotal(), hour);
+        totals.ShowAccountCount(sales.RowCount());
     }
     QStringList row(int j) const
     {
@@ -224,13 +224,13 @@ void SalesDisplayTest::totalsAreTheSumsOfTheRowsAsShown()
     QCOMPARE(shown, captions);
     QCOMPARE(d.totals.lblTotalSales()->text(), ColumnTotal(d.list, 2));
     QCOMPARE(d.totals.lblTotalPeriod()->text(), ColumnTotal(d.list, 4));
-    QCOMPARE(MoneyText(d.display.DayTotal()), captions[0]);
+    QCOMPARE(MoneyText(d.sales.DayTotal()), captions[0]);
 
     // One row at a time, as the refresh redraws them, the sums still agree.
     for (int position = 1; position <= held.Count(); ++position) {
         held.Items(position)->setLastDaySales(held.Items(position)->LastDaySales() + 0.005 * position);
         held.Items(position)->setLastReadTime(kNow);
-        d.display.UpdateRow(held, position, hour, kNow);
+        d.sales.UpdateRow(held, position, hour, kNow);
         d.showTotals(hour);
         QCOMPARE(d.totals.lblTotalSales()->text(), ColumnTotal(d.list, 2));
         QCOMPARE(d.totals.lblTotalPeriod()->text(), ColumnTotal(d.list, 4));
@@ -244,22 +244,22 @@ void SalesDisplayTest::yesterdaysFiguresLeaveAtTheServicesMidnight()
     Screen d;
     d.populateAndUpdate(accounts, 23, Pacific(8, 23, 59));
     QCOMPARE(d.totals.lblTotalSales()->text(), QStringLiteral("$100.00"));
-    QVERIFY(!d.display.DayPassed(Pacific(8, 23, 59)));
-    QVERIFY(d.display.DayPassed(Pacific(9, 0, 0)));
+    QVERIFY(!d.sales.DayPassed(Pacific(8, 23, 59)));
+    QVERIFY(d.sales.DayPassed(Pacific(9, 0, 0)));
 
     // Past midnight (the end of the pay period too, on a Wednesday) the first account is read: the other row's
     // figures are yesterday's and last period's, and leave the row and the totals.
     accounts.Items(1)->setLastDaySales(5);
     accounts.Items(1)->setLastPeriodSales(5);
     accounts.Items(1)->setLastReadTime(Pacific(9, 0, 1));
-    d.display.UpdateRow(accounts, 1, 1, Pacific(9, 0, 1));
+    d.sales.UpdateRow(accounts, 1, 1, Pacific(9, 0, 1));
     d.showTotals(1);
     QCOMPARE(d.row(0), (QStringList{"A", "$5.00", "$5.00", "$5.00"}));
     QCOMPARE(d.row(1), (QStringList{"B", "-", "-", "-"}));
     QCOMPARE(d.totals.lblTotalSales()->text(), QStringLiteral("$5.00"));
     QCOMPARE(d.totals.lblTotalHourly()->text(), QStringLiteral("$5.00"));
     QCOMPARE(d.totals.lblTotalPeriod()->text(), QStringLiteral("$5.00"));
-    QVERIFY(!d.display.DayPassed(Pacific(9, 0, 1)));
+    QVERIFY(!d.sales.DayPassed(Pacific(9, 0, 1)));
 }
 
 void SalesDisplayTest::accountCaptionCountsTheRows_data()
@@ -303,7 +303,7 @@ void SalesDisplayTest::barInANicknameStaysInTheFirstColumn()
 
     // A refresh reads new figures: the row follows like any other.
     accounts.Items(1)->setLastDaySales(60);
-    d.display.UpdateRows(accounts, 3, kNow);
+    d.sales.UpdateRows(accounts, 3, kNow);
     QCOMPARE(d.row(0), (QStringList{"Mine|Yours", "$60.00", "$20.00", "$400.00"}));
 }
 
@@ -330,13 +330,13 @@ void SalesDisplayTest::anAccountsPageRedrawsItsRowOrEveryRowOnANewHour()
     Screen d;
     d.populateAndUpdate(accounts, 3);
     accounts.Items(2)->setLastDaySales(90);
-    d.display.UpdateRow(accounts, 2, 3, kNow);
+    d.sales.UpdateRow(accounts, 2, 3, kNow);
     QCOMPARE(d.row(0), (QStringList{"A", "$30.00", "$10.00", "$300.00"}));
     QCOMPARE(d.row(1), (QStringList{"B", "$90.00", "$30.00", "$600.00"}));
 
     // The page told a new hour: every row's hourly amount follows it.
     accounts.Items(1)->setLastDaySales(60);
-    d.display.UpdateRow(accounts, 1, 6, kNow);
+    d.sales.UpdateRow(accounts, 1, 6, kNow);
     QCOMPARE(d.row(0), (QStringList{"A", "$60.00", "$10.00", "$300.00"}));
     QCOMPARE(d.row(1), (QStringList{"B", "$90.00", "$15.00", "$600.00"}));
 }
@@ -391,7 +391,7 @@ void SalesDisplayTest::rowsShowTheirStatusAndTheStripCountsThoseNotCurrent()
     }
     Screen screen;
     screen.populateAndUpdate(accounts, 0);
-    screen.display.UpdateStatuses(
+    screen.sales.UpdateStatuses(
         accounts, [&statuses](const std::shared_ptr<CBAccount>& account) { return statuses.at(account); });
 
     QList<QImage> pictures;
@@ -407,7 +407,7 @@ void SalesDisplayTest::rowsShowTheirStatusAndTheStripCountsThoseNotCurrent()
         // The nickname keeps its cell; the picture comes beside it.
         QCOMPARE(screen.list.CellText(row, 1), figures[row].nick);
     }
-    QCOMPARE(screen.totals.toolTip(), stripTip);
+    QCOMPARE(SalesTips::NotCurrent(screen.sales.NotCurrentCount(), screen.sales.RowCount()), stripTip);
 
     // One account's status at a time, as the refresh reports them: the row and the strip read as if every row had
     // been shown again.
@@ -416,12 +416,12 @@ void SalesDisplayTest::rowsShowTheirStatusAndTheStripCountsThoseNotCurrent()
         const std::shared_ptr<CBAccount> account = accounts.Items(step % kinds.size() + 1);
         AccountStatus& status = statuses[account];
         status.kind = status.current() ? AccountStatus::Kind::NoAnswer : AccountStatus::Kind::Read;
-        screen.display.UpdateStatus(accounts, account, statusOf);
+        screen.sales.UpdateStatus(accounts, account, statusOf);
         Screen whole;
         whole.populateAndUpdate(accounts, 0);
-        whole.display.UpdateStatuses(accounts, statusOf);
+        whole.sales.UpdateStatuses(accounts, statusOf);
         QCOMPARE(screen.list.RowTip(step % kinds.size()), status.describe());
-        QCOMPARE(screen.totals.toolTip(), whole.totals.toolTip());
+        QCOMPARE(screen.sales.NotCurrentCount(), whole.sales.NotCurrentCount());
     }
     // Each kind has a picture of its own.
     for (int i = 0; i < kinds.size(); ++i) {
