@@ -82,7 +82,7 @@ void SalesListChanges::readingOneAccountChangesItsRowOnlyUnlessTheHourChanged()
     QCOMPARE(bottomRight.column(), SalesTableModel::ColumnCount - 1);
     // The row read shows its new figures and status at once.
     QCOMPARE(sales.CellText(50, 2), QStringLiteral("$30.00"));
-    QCOMPARE(sales.RowTip(50), QStringLiteral("Read at 9:01\u202fAM"));
+    QCOMPARE(sales.RowTip(50), QStringLiteral("Read at 9:01 AM"));
     QCOMPARE(sales.CellText(51, 2), QStringLiteral("$20.00"));
 
     // Nothing more is told while nothing changes.

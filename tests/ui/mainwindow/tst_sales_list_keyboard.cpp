@@ -173,6 +173,8 @@ void SalesListKeyboard::doubleClickOnARowViewsItsAccount()
     list->clearSelection();
 
     const QPoint onSecondRow = list->visualRect(list->sales().index(1, 1)).center();
+    // As the window system delivers it: a click, then the second press as a double click.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, onSecondRow);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, onSecondRow);
     QCOMPARE(list->SelectedRow(), 1);
     QCOMPARE(f.prompts.messages().size(), 1);

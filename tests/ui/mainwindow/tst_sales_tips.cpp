@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "monitor/AccountStatus.h"
+#include "monitor/RefreshCycle.h"
 #include "ui/mainwindow/AccountStatusIcon.h"
 #include "ui/mainwindow/SalesList.h"
 #include "ui/mainwindow/SalesTips.h"
@@ -22,14 +23,6 @@ const QLocale kDe(QLocale::German, QLocale::Germany);
 QDateTime At(int day, int hour, int minute)
 {
     return QDateTime(QDate(2026, 12, day), QTime(hour, minute));
-}
-
-// Qt's American clock puts a narrow no-break space before AM and PM.
-QString Us(const char* text)
-{
-    return QString::fromUtf8(text)
-        .replace(QStringLiteral(" AM"), QStringLiteral("\u202fAM"))
-        .replace(QStringLiteral(" PM"), QStringLiteral("\u202fPM"));
 }
 
 } // namespace
@@ -78,39 +71,40 @@ void SalesTipsTest::statusTipsReadPlainly_data()
     };
     const Case cases[] = {
         {"not read", Kind::NotRead, LoadFailure::None, none, "Not read yet", "Not read yet"},
-        {"read", Kind::Read, LoadFailure::None, none, Us("Read at 4:40 PM"), "Read at 16:40"},
+        {"read", Kind::Read, LoadFailure::None, none, QStringLiteral("Read at 4:40 PM"), "Read at 16:40"},
         {"refused", Kind::Refused, LoadFailure::None, none,
-         Us("Sign-in refused at 4:40 PM: check the login and password"),
+         QStringLiteral("Sign-in refused at 4:40 PM: check the login and password"),
          "Sign-in refused at 16:40: check the login and password"},
         {"not recognised", Kind::NotRecognised, LoadFailure::None, none,
-         Us("Page not recognised at 4:40 PM: the service showed a page this program does not know"),
+         QStringLiteral("Page not recognised at 4:40 PM: the service showed a page this program does not know"),
          "Page not recognised at 16:40: the service showed a page this program does not know"},
-        {"time-out", Kind::NoAnswer, LoadFailure::TimedOut, none, Us("No answer at 4:40 PM: the service took too long"),
+        {"time-out", Kind::NoAnswer, LoadFailure::TimedOut, none,
+         QStringLiteral("No answer at 4:40 PM: the service took too long"),
          "No answer at 16:40: the service took too long"},
         {"cannot connect", Kind::NoAnswer, LoadFailure::CannotConnect, none,
-         Us("No answer at 4:40 PM: could not connect to the service"),
+         QStringLiteral("No answer at 4:40 PM: could not connect to the service"),
          "No answer at 16:40: could not connect to the service"},
         {"certificate", Kind::NoAnswer, LoadFailure::CertificateRefused, none,
-         Us("No answer at 4:40 PM: the service's certificate was refused"),
+         QStringLiteral("No answer at 4:40 PM: the service's certificate was refused"),
          "No answer at 16:40: the service's certificate was refused"},
-        {"other failure", Kind::NoAnswer, LoadFailure::Other, none, Us("No answer at 4:40 PM: the page did not load"),
-         "No answer at 16:40: the page did not load"},
+        {"other failure", Kind::NoAnswer, LoadFailure::Other, none,
+         QStringLiteral("No answer at 4:40 PM: the page did not load"), "No answer at 16:40: the page did not load"},
         {"keychain", Kind::WaitingForKeychain, LoadFailure::None, none,
-         Us("Waiting since 4:40 PM for the system keychain to give the password"),
+         QStringLiteral("Waiting since 4:40 PM for the system keychain to give the password"),
          "Waiting since 16:40 for the system keychain to give the password"},
         {"API refused", Kind::ApiRefused, LoadFailure::None, later,
-         Us("API key refused, or the day's quota is used up, at 4:40 PM: next try after 5:40 PM"),
+         QStringLiteral("API key refused, or the day's quota is used up, at 4:40 PM: next try after 5:40 PM"),
          "API key refused, or the day's quota is used up, at 16:40: next try after 17:40"},
         {"API refused till tomorrow", Kind::ApiRefused, LoadFailure::None, tomorrow,
-         Us("API key refused, or the day's quota is used up, at 4:40 PM: next try after 12/14/26 9:00 AM"),
+         QStringLiteral("API key refused, or the day's quota is used up, at 4:40 PM: next try after 12/14/26 9:00 AM"),
          "API key refused, or the day's quota is used up, at 16:40: next try after 14.12.26 09:00"},
         {"API answer not understood", Kind::NotUnderstood, LoadFailure::None, none,
-         Us("API answer not understood at 4:40 PM"), "API answer not understood at 16:40"},
+         QStringLiteral("API answer not understood at 4:40 PM"), "API answer not understood at 16:40"},
         {"held back", Kind::HeldBack, LoadFailure::None, later,
-         Us("Held back at 4:40 PM: the service is asked again from 5:40 PM"),
+         QStringLiteral("Held back at 4:40 PM: the service is asked again from 5:40 PM"),
          "Held back at 16:40: the service is asked again from 17:40"},
         {"held back till tomorrow", Kind::HeldBack, LoadFailure::None, tomorrow,
-         Us("Held back at 4:40 PM: the service is asked again from 12/14/26 9:00 AM"),
+         QStringLiteral("Held back at 4:40 PM: the service is asked again from 12/14/26 9:00 AM"),
          "Held back at 16:40: the service is asked again from 14.12.26 09:00"},
     };
     for (const Case& c : cases) {
@@ -145,14 +139,14 @@ void SalesTipsTest::stripTipSaysWhenTheFiguresWereReadAndWhenTheNextComes_data()
     QTest::addColumn<QString>("tip");
     const QDateTime ended = At(13, 16, 42);
     const QDateTime next = At(13, 17, 12);
-    QTest::newRow("en_US") << kUs << ended << next << Us("Updated 4:42 PM, next at 5:12 PM");
+    QTest::newRow("en_US") << kUs << ended << next << QStringLiteral("Updated 4:42 PM, next at 5:12 PM");
     QTest::newRow("de_DE") << kDe << ended << next << QStringLiteral("Updated 16:42, next at 17:12");
     QTest::newRow("en_US, no refresh ended yet")
-        << kUs << QDateTime() << next << Us("Not updated yet, next at 5:12 PM");
+        << kUs << QDateTime() << next << QStringLiteral("Not updated yet, next at 5:12 PM");
     QTest::newRow("de_DE, refreshing switched off")
         << kDe << ended << QDateTime() << QStringLiteral("Updated 16:42; automatic refresh is off");
     QTest::newRow("en_US, next after midnight")
-        << kUs << At(13, 23, 50) << At(14, 0, 20) << Us("Updated 11:50 PM, next at 12/14/26 12:20 AM");
+        << kUs << At(13, 23, 50) << At(14, 0, 20) << QStringLiteral("Updated 11:50 PM, next at 12/14/26 12:20 AM");
     QTest::newRow("de_DE, next after midnight")
         << kDe << At(13, 23, 50) << At(14, 0, 20) << QStringLiteral("Updated 23:50, next at 14.12.26 00:20");
 }
@@ -197,7 +191,9 @@ void SalesTipsTest::headerTipShowsEachStatusPictureWithItsMeaning()
         {Kind::HeldBack, "Waiting: for the keychain, or to ask the service again"},
         {Kind::NotRead, "Not read yet"},
     };
-    QCOMPARE(shown.toPlainText().split(QRegularExpression(QStringLiteral("\\s*\\n\\s*")), Qt::SkipEmptyParts),
+    QCOMPARE(shown.toPlainText()
+                 .remove(QChar::ObjectReplacementCharacter)
+                 .split(QRegularExpression(QStringLiteral("\\s*\\n\\s*")), Qt::SkipEmptyParts),
              [&expected] {
                  QStringList meanings;
                  for (const auto& line : expected) {
@@ -224,8 +220,8 @@ void SalesTipsTest::windowShowsTheTipsAfterARefresh_data()
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("rowTip");
     QTest::addColumn<QString>("stripTip");
-    QTest::newRow("en_US") << kUs << Us("Read at 9:00 AM")
-                           << Us("Updated 9:00 AM, next at 9:30 AM\nEvery account is current");
+    QTest::newRow("en_US") << kUs << QStringLiteral("Read at 9:00 AM")
+                           << QStringLiteral("Updated 9:00 AM, next at 9:30 AM\nEvery account is current");
     QTest::newRow("de_DE") << kDe << QStringLiteral("Read at 09:00")
                            << QStringLiteral("Updated 09:00, next at 09:30\nEvery account is current");
 }
@@ -244,7 +240,8 @@ void SalesTipsTest::windowShowsTheTipsAfterARefresh()
     QCOMPARE(sales.index(0, SalesTableModel::HourlyColumn - 1).data(Qt::ToolTipRole).toString(),
              QStringLiteral("Shown once a refresh has read the service's hour"));
     QCOMPARE(window.totals()->toolTip().section(QLatin1Char('\n'), 0, 0),
-             locale == kUs ? Us("Not updated yet, next at 9:30 AM") : QStringLiteral("Not updated yet, next at 09:30"));
+             locale == kUs ? QStringLiteral("Not updated yet, next at 9:30 AM")
+                           : QStringLiteral("Not updated yet, next at 09:30"));
 
     f.completeAccountPage(QStringLiteral("$4,388.10"), QStringLiteral("$578.40"), QStringLiteral("13:05"));
     QVERIFY(!window.cycle().refreshing());
