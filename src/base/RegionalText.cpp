@@ -236,6 +236,11 @@ std::optional<QDateTime> TextToDateTime(const QString& text)
 QString MomentText(const QDateTime& moment, const QDateTime& today)
 {
     const QLocale locale;
-    return moment.date() == today.date() ? locale.toString(moment.time(), QLocale::ShortFormat)
-                                         : locale.toString(moment, QLocale::ShortFormat);
+    const bool sameDay = moment.date() == today.date();
+    // The C locale has no clock of its own, and its short time carries seconds: hours and minutes as ISO writes them.
+    if (locale.language() == QLocale::C) {
+        return moment.toString(sameDay ? QStringLiteral("HH:mm") : QStringLiteral("yyyy-MM-dd HH:mm"));
+    }
+    return sameDay ? locale.toString(moment.time(), QLocale::ShortFormat)
+                   : locale.toString(moment, QLocale::ShortFormat);
 }

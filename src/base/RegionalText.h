@@ -36,7 +36,8 @@ std::optional<double> TextToCurrency(const QString& text);
 // time is written without its time zone: the program's dates are local times.
 QString DateTimeToText(const QDateTime& dValue);
 // For the user to read, not to store: the time in the regional short form ("4:42 PM" in en_US, "16:42" in de_DE),
-// with the short date in front when `moment` is not on the day of `today`.
+// with the short date in front when `moment` is not on the day of `today`. In the C locale "16:42" and
+// "2026-12-14 16:42".
 QString MomentText(const QDateTime& moment, const QDateTime& today);
 // The form above, the short date alone, the regional short and long dates with or without a time, and the ISO form
 // "yyyy-MM-dd". A two-digit year lies in 1930 to 2029.

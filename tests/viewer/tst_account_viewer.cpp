@@ -395,7 +395,8 @@ void AccountViewerTest::viewCommandWithoutTheViewerSaysSo()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
-    // No row selected: nothing at all.
+    // No row selected (the list selects its first row as it takes the focus): nothing at all.
+    window.lstSales()->clearSelection();
     QTest::keyClick(&window, Qt::Key_V, Qt::ControlModifier);
     QVERIFY(fixture.prompts.messages().isEmpty());
 

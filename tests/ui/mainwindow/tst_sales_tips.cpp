@@ -111,6 +111,12 @@ void SalesTipsTest::statusTipsReadPlainly_data()
         QTest::addRow("%s, en_US", c.name) << kUs << c.kind << c.failure << c.heldUntil << c.us;
         QTest::addRow("%s, de_DE", c.name) << kDe << c.kind << c.failure << c.heldUntil << c.de;
     }
+    // The C locale has no clock of its own: hours and minutes, and the ISO date.
+    QTest::newRow("read, C") << QLocale::c() << Kind::Read << LoadFailure::None << none
+                             << QStringLiteral("Read at 16:40");
+    QTest::newRow("held back till tomorrow, C")
+        << QLocale::c() << Kind::HeldBack << LoadFailure::None << tomorrow
+        << QStringLiteral("Held back at 16:40: the service is asked again from 2026-12-14 09:00");
 }
 
 void SalesTipsTest::statusTipsReadPlainly()
