@@ -43,6 +43,8 @@ private slots:
     void ticksBeforeTheIntervalOnlyRotateTheBanner();
     void refreshNowLeavesTheMinuteCountAlone();
     void loweredIntervalRefreshesAtTheNextTick();
+    void nextRefreshDueIsTheTickThatStartsIt_data();
+    void nextRefreshDueIsTheTickThatStartsIt();
     void intervalZeroOrLessNeverRefreshesByItself_data();
     void intervalZeroOrLessNeverRefreshesByItself();
     void restartWhileTheSecondAccountLoadsBeginsAgain();
@@ -149,6 +151,47 @@ void RefreshCycleTest::loweredIntervalRefreshesAtTheNextTick()
     m.clock.advanceMinutes(1);
     QCOMPARE(m.wbStats.navigations().size(), 1);
     QCOMPARE(m.cycle.MinuteCount(), 0);
+}
+
+void RefreshCycleTest::nextRefreshDueIsTheTickThatStartsIt_data()
+{
+    // The interval at first, the minutes that pass, the interval then, and the minute (from the start) of the refresh
+    // to come; -1 for none.
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("minutesPassed");
+    QTest::addColumn<int>("intervalAfter");
+    QTest::addColumn<int>("dueMinute");
+    QTest::newRow("at the start") << 30 << 0 << 30 << 30;
+    QTest::newRow("ten minutes in") << 30 << 10 << 30 << 30;
+    QTest::newRow("after the refresh at 30") << 30 << 35 << 30 << 60;
+    QTest::newRow("lowered below the minutes passed") << 30 << 20 << 15 << 21;
+    QTest::newRow("raised") << 10 << 5 << 60 << 60;
+    QTest::newRow("switched off") << 30 << 10 << 0 << -1;
+}
+
+void RefreshCycleTest::nextRefreshDueIsTheTickThatStartsIt()
+{
+    QFETCH(int, interval);
+    QFETCH(int, minutesPassed);
+    QFETCH(int, intervalAfter);
+    QFETCH(int, dueMinute);
+    Monitor m;
+    AddAccount(m.project, QStringLiteral("alpha"));
+    const QDateTime start = m.clock.now();
+    m.project.setCheckInterval(interval);
+    m.clock.advanceMinutes(minutesPassed);
+    m.project.setCheckInterval(intervalAfter);
+    if (dueMinute < 0) {
+        QVERIFY(!m.cycle.nextRefreshDue().isValid());
+        return;
+    }
+    QCOMPARE(m.cycle.nextRefreshDue(), start.addSecs(60 * dueMinute));
+    // No refresh starts before that tick, and one starts with it.
+    const qsizetype requests = m.wbStats.navigations().size();
+    m.clock.advanceMinutes(dueMinute - minutesPassed - 1);
+    QCOMPARE(m.wbStats.navigations().size(), requests);
+    m.clock.advanceMinutes(1);
+    QCOMPARE(m.wbStats.navigations().size(), requests + 1);
 }
 
 void RefreshCycleTest::intervalZeroOrLessNeverRefreshesByItself_data()
