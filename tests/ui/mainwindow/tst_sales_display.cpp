@@ -7,6 +7,7 @@
 #include "ui/mainwindow/SalesTips.h"
 #include "ui/mainwindow/TotalsStrip.h"
 
+#include <QAbstractItemModelTester>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -106,6 +107,7 @@ private slots:
     void columnsKeepTheirProportions();
     void rowsShowTheirStatusAndTheStripCountsThoseNotCurrent_data();
     void rowsShowTheirStatusAndTheStripCountsThoseNotCurrent();
+    void modelKeepsTheRulesOfQtsModels();
 };
 
 void SalesDisplayTest::moneyUsesTheLocaleSeparatorsAndPutsTheMinusFirst_data()
@@ -429,6 +431,36 @@ void SalesDisplayTest::rowsShowTheirStatusAndTheStripCountsThoseNotCurrent()
             QCOMPARE(pictures[i] == pictures[j], kinds[i] == kinds[j]);
         }
     }
+}
+
+void SalesDisplayTest::modelKeepsTheRulesOfQtsModels()
+{
+    Screen screen;
+    QAbstractItemModelTester rules(&screen.sales, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    CBAccounts accounts = MakeAccounts({{"A", 100, 10, 100}, {"B", 50, 20, 200}, {"C", 25, 30, 300}});
+    const auto statusOf = [](const std::shared_ptr<CBAccount>& account) {
+        AccountStatus status;
+        status.kind = account && account->AccountNick() == QLatin1String("B") ? AccountStatus::Kind::Refused
+                                                                              : AccountStatus::Kind::Read;
+        status.time = kNow;
+        return status;
+    };
+    screen.populateAndUpdate(accounts, 3);
+    screen.sales.UpdateStatuses(accounts, statusOf);
+    QCoreApplication::processEvents();
+    accounts.Items(2)->setLastDaySales(40);
+    screen.sales.UpdateRow(accounts, 2, 3, kNow);
+    screen.sales.UpdateStatus(accounts, accounts.Items(2), statusOf);
+    screen.sales.UpdateRow(accounts, 1, 4, kNow);
+    screen.sales.SetHeaderText(3, QStringLiteral("Hourly Rate"));
+    // A rebuild while changes wait to be told: the views hear of no row that has gone.
+    accounts.Remove(3);
+    accounts.Remove(2);
+    screen.populateAndUpdate(accounts, 4);
+    QCoreApplication::processEvents();
+    QCOMPARE(screen.sales.rowCount(), 1);
+    QCOMPARE(screen.sales.index(0, 1).data().toString(), QStringLiteral("$10.00"));
+    QCOMPARE(screen.sales.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Hourly Rate"));
 }
 
 QTEST_MAIN(SalesDisplayTest)
