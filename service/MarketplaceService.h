@@ -123,8 +123,9 @@ public:
     QList<SignInAttempt> signInAttempts() const { return m_signInAttempts; }
     void clearSignInAttempts() { m_signInAttempts.clear(); }
 
-    // Sessions end after this long without a request, as a site's do (20 minutes until told otherwise).
-    void setSessionIdleLifetime(std::chrono::milliseconds lifetime) { m_sessionIdleLifetime = lifetime; }
+    // Sessions end after this long without a request, as a site's do (20 minutes until told otherwise). Those idle
+    // longer than the lifetime so far have ended: a longer one set later does not bring them back.
+    void setSessionIdleLifetime(std::chrono::milliseconds lifetime);
     // Ends every session of the account at once: its next request meets the sign-in page.
     void endSessions(const QString& nick);
     // The sessions that live now, by account.

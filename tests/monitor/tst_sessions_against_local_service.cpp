@@ -136,18 +136,17 @@ void SessionsAgainstLocalService::anEndedSessionSignsInAgainWithinTheTurnThePaci
     QFETCH(int, secondsLater);
     QFETCH(bool, heldBackFirst);
     Monitor m;
-    if (!endedAtOnce) {
-        // Long enough for a turn from its sign-in to its account page, not for the wait below.
-        m_service->setSessionIdleLifetime(std::chrono::milliseconds(400));
-    }
     QVERIFY(m.refresh());
     const QDateTime firstSignIn = m.fixture.clock.now();
     m.fixture.clock.advanceSeconds(secondsLater);
     if (endedAtOnce) {
         m_service->endSessions(QStringLiteral("beta-login"));
     } else {
-        QTest::qWait(600);
+        // Idle past a short lifetime; the usual one again for the turns below, however slow the machine.
+        m_service->setSessionIdleLifetime(std::chrono::milliseconds(200));
+        QTest::qWait(400);
         QCOMPARE(m_service->liveSessions(QStringLiteral("beta-login")), 0);
+        m_service->setSessionIdleLifetime(std::chrono::minutes(20));
     }
     m_service->setAccount(serviceAccount(QStringLiteral("beta"), QStringLiteral("$25.00")));
 
