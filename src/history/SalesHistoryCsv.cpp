@@ -31,8 +31,7 @@ QString SalesHistoryCsv::fileName(const QString& account, const QDate& first, co
     if (name.isEmpty()) {
         name = QStringLiteral("Account");
     }
-    return QStringLiteral("%1 sales %2 to %3.csv")
-        .arg(name, first.toString(Qt::ISODate), last.toString(Qt::ISODate));
+    return QStringLiteral("%1 sales %2 to %3.csv").arg(name, first.toString(Qt::ISODate), last.toString(Qt::ISODate));
 }
 
 bool SalesHistoryCsv::write(const QString& sFileName, const std::vector<DailySales::Day>& days, QString* error)

@@ -60,10 +60,10 @@ std::optional<AccountForm::Fault> AccountForm::firstFault() const
         const char* name;
         bool inFile;
     };
-    for (const Stored& stored : {Stored{Field::Nickname, nickname, "nickname", true},
-                                 Stored{Field::Login, login, "login", true},
-                                 Stored{Field::Password, password, "password", secretsInFile},
-                                 Stored{Field::ApiKey, apiKey, "API key", secretsInFile}}) {
+    for (const Stored& stored :
+         {Stored{Field::Nickname, nickname, "nickname", true}, Stored{Field::Login, login, "login", true},
+          Stored{Field::Password, password, "password", secretsInFile},
+          Stored{Field::ApiKey, apiKey, "API key", secretsInFile}}) {
         if (stored.inFile && !FileCanHold(stored.text)) {
             return Fault{stored.field, QStringLiteral("Unsupported Characters!"),
                          QStringLiteral("Please specify an account %1 using only Western European letters, digits "

@@ -59,7 +59,8 @@ QString SmtpSettingsForm::senderLine() const
 std::optional<SmtpSettingsForm::Fault> SmtpSettingsForm::firstFault() const
 {
     if (!ValidateField(name, true, kPlainText, 3, nameLimit)) {
-        return Fault{Field::Name, QStringLiteral("An email from name (at least 3 characters) is required to continue!")};
+        return Fault{Field::Name,
+                     QStringLiteral("An email from name (at least 3 characters) is required to continue!")};
     }
     if (!ValidateField(address, true, kPlainText, 7, addressLimit)) {
         return Fault{Field::Address,

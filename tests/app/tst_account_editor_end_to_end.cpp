@@ -166,7 +166,8 @@ void AccountEditorEndToEnd::accountAddedInTheEditorIsReadAndSavedWithItsPassword
     QCOMPARE(signedIn.count(), 1);
 
     // Accounts > Add Account by its shortcut; the editor is worked from the keyboard, and its Alt+S closes it.
-    DialogWatch watch(DialogWatch::ofType<frmAccount>(), [](QWidget*) { FillEditorFromTheKeyboard(); }, kTimeoutMs);
+    DialogWatch watch(
+        DialogWatch::ofType<frmAccount>(), [](QWidget*) { FillEditorFromTheKeyboard(); }, kTimeoutMs);
     QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
     QVERIFY(watch.wait());
     QCOMPARE(watch.seen(), 1);

@@ -25,12 +25,12 @@ void HistoryRangeTest::eachRangeBeginsOnItsDay_data()
     const QDate today(2026, 12, 13);
     QTest::newRow("7 days") << R::Last7Days << QDateTime() << QDate(2026, 12, 7);
     QTest::newRow("30 days") << R::Last30Days << QDateTime() << QDate(2026, 11, 14);
-    QTest::newRow("90 days, across a month and a leap-free February") << R::Last90Days << QDateTime()
-                                                                       << QDate(2026, 9, 15);
+    QTest::newRow("90 days, across a month and a leap-free February")
+        << R::Last90Days << QDateTime() << QDate(2026, 9, 15);
     QTest::newRow("7 days, a period start changes nothing")
         << R::Last7Days << QDateTime(QDate(2026, 12, 10), QTime(9, 0)) << QDate(2026, 12, 7);
-    QTest::newRow("pay period: its first day") << R::CurrentPayPeriod
-                                               << QDateTime(QDate(2026, 12, 8), QTime(10, 0)) << QDate(2026, 12, 8);
+    QTest::newRow("pay period: its first day")
+        << R::CurrentPayPeriod << QDateTime(QDate(2026, 12, 8), QTime(10, 0)) << QDate(2026, 12, 8);
     QTest::newRow("pay period that began late yesterday")
         << R::CurrentPayPeriod << QDateTime(QDate(2026, 12, 12), QTime(23, 59)) << QDate(2026, 12, 12);
     // A clock set back, or a reading from a later day: never an empty range.

@@ -73,7 +73,8 @@ void SalesHistoryCsvTest::fileIsWrittenForItsOwnerAlone()
     const QString fileName = dir.filePath(QStringLiteral("week.csv"));
     QVERIFY(SalesHistoryCsv::write(fileName, Week()));
     QCOMPARE(readFile(fileName), kWeek);
-    QCOMPARE(QFile::permissions(fileName) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    QCOMPARE(QFile::permissions(fileName) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
 }
 
 void SalesHistoryCsvTest::unwritableFileIsTold()
@@ -102,8 +103,8 @@ void SalesHistoryCsvTest::nameOfferedNamesTheAccountAndThePeriod_data()
                                          << "Shop Two sales 2026-11-14 to 2026-12-13.csv";
     QTest::newRow("nothing left") << "..."
                                   << "Account sales 2026-11-14 to 2026-12-13.csv";
-    QTest::newRow("letters beyond ASCII stay") << QStringLiteral("Café Zürich")
-                                               << QStringLiteral("Café Zürich sales 2026-11-14 to 2026-12-13.csv");
+    QTest::newRow("letters beyond ASCII stay")
+        << QStringLiteral("Café Zürich") << QStringLiteral("Café Zürich sales 2026-11-14 to 2026-12-13.csv");
 }
 
 void SalesHistoryCsvTest::nameOfferedNamesTheAccountAndThePeriod()

@@ -89,23 +89,22 @@ void AccountFormTest::firstFailingCheckIsTold_data()
                                   << kInputRequired << kPercentMessage;
     QTest::newRow("percentage 101") << en << QStringList{"n", "l", "p", "101"} << true << false << F::Percentage
                                     << kInputRequired << kPercentMessage;
-    QTest::newRow("percentage of letters") << en << QStringList{"n", "l", "p", "abc"} << true << false
-                                           << F::Percentage << kInputRequired << kPercentMessage;
+    QTest::newRow("percentage of letters") << en << QStringList{"n", "l", "p", "abc"} << true << false << F::Percentage
+                                           << kInputRequired << kPercentMessage;
     QTest::newRow("percentage empty") << en << QStringList{"n", "l", "p", ""} << true << false << F::Percentage
                                       << kInputRequired << kPercentMessage;
     QTest::newRow("comma in en_US") << en << QStringList{"n", "l", "p", "1,5"} << true << false << F::Percentage
                                     << kInputRequired << kPercentMessage;
-    QTest::newRow("point in de_DE") << "de_DE" << QStringList{"n", "l", "p", "1.5"} << true << false
-                                    << F::Percentage << kInputRequired << kPercentMessage;
+    QTest::newRow("point in de_DE") << "de_DE" << QStringList{"n", "l", "p", "1.5"} << true << false << F::Percentage
+                                    << kInputRequired << kPercentMessage;
     // Stored before under no limit, and never cut to "33." unseen: the user decides.
     QTest::newRow("percentage of four characters") << en << QStringList{"n", "l", "p", "33.25"} << true << false
                                                    << F::Percentage << kInputRequired << kPercentMessage;
     QTest::newRow("nickname outside the code page")
-        << en << QStringList{QStringLiteral("Магазин"), "l", "p", "100"} << true << false << F::Nickname
-        << kUnsupported << UnsupportedMessage("nickname");
-    QTest::newRow("login outside the code page") << en << QStringList{"n", QStringLiteral("łukasz"), "p", "100"}
-                                                 << true << false << F::Login << kUnsupported
-                                                 << UnsupportedMessage("login");
+        << en << QStringList{QStringLiteral("Магазин"), "l", "p", "100"} << true << false << F::Nickname << kUnsupported
+        << UnsupportedMessage("nickname");
+    QTest::newRow("login outside the code page") << en << QStringList{"n", QStringLiteral("łukasz"), "p", "100"} << true
+                                                 << false << F::Login << kUnsupported << UnsupportedMessage("login");
     QTest::newRow("password outside the code page, no keychain")
         << en << QStringList{"n", "l", QStringLiteral("密码"), "100"} << true << false << F::Password << kUnsupported
         << UnsupportedMessage("password");
@@ -122,13 +121,16 @@ void AccountFormTest::firstFailingCheckIsTold_data()
                                << "";
     QTest::newRow("bounds: 100") << en << QStringList{"n", "l", "p", "100"} << true << true << F::Nickname << ""
                                  << "";
-    QTest::newRow("one and a half, en_US") << en << QStringList{"n", "l", "p", "1.5"} << true << true << F::Nickname
-                                           << "" << "";
-    QTest::newRow("one and a half, de_DE") << "de_DE" << QStringList{"n", "l", "p", "1,5"} << true << true
-                                           << F::Nickname << "" << "";
+    QTest::newRow("one and a half, en_US")
+        << en << QStringList{"n", "l", "p", "1.5"} << true << true << F::Nickname << ""
+        << "";
+    QTest::newRow("one and a half, de_DE")
+        << "de_DE" << QStringList{"n", "l", "p", "1,5"} << true << true << F::Nickname << ""
+        << "";
     QTest::newRow("Western European characters")
         << en << QStringList{QStringLiteral("Café €uro"), QStringLiteral("jürgen"), QStringLiteral("pässwörd"), "25"}
-        << true << true << F::Nickname << "" << "";
+        << true << true << F::Nickname << ""
+        << "";
 }
 
 void AccountFormTest::firstFailingCheckIsTold()
@@ -248,8 +250,8 @@ void AccountFormTest::saveStoresTheTextsAsTyped_data()
                        QStringLiteral("ü@ö.de")}
         << "" << 25.0;
     // A key is pasted more often than typed: the spaces that come with it are not part of it.
-    QTest::newRow("API key trimmed") << "en_US" << QStringList{"Keyed", "keyednick", "", "100",
-                                                               " API-0123456789abcdef ", ""}
+    QTest::newRow("API key trimmed") << "en_US"
+                                     << QStringList{"Keyed", "keyednick", "", "100", " API-0123456789abcdef ", ""}
                                      << "API-0123456789abcdef" << 100.0;
 }
 
@@ -285,9 +287,12 @@ void AccountFormTest::keptSecretsStayAsStored_data()
     QTest::addColumn<bool>("passwordKnown");
     QTest::addColumn<bool>("apiKeyKnown");
 
-    QTest::newRow("both boxes left empty") << "" << "" << false << false;
-    QTest::newRow("a password typed") << "typed anew" << "" << true << false;
-    QTest::newRow("a key typed") << "" << "API-new" << false << true;
+    QTest::newRow("both boxes left empty") << ""
+                                           << "" << false << false;
+    QTest::newRow("a password typed") << "typed anew"
+                                      << "" << true << false;
+    QTest::newRow("a key typed") << ""
+                                 << "API-new" << false << true;
 }
 
 void AccountFormTest::keptSecretsStayAsStored()

@@ -179,8 +179,7 @@ void frmHistory::showFigures()
     const auto range = static_cast<Range>(m_cmbRange->currentData().toInt());
     const QDate first = HistoryRange::firstDay(
         range, today, range == Range::CurrentPayPeriod ? m_history.currentPeriodStart(account) : std::nullopt);
-    m_days = DailySales::fromReadings(
-        m_history.readings(account, QDateTime(first, QTime(0, 0))), first, today);
+    m_days = DailySales::fromReadings(m_history.readings(account, QDateTime(first, QTime(0, 0))), first, today);
     // Said when the history went off, also while this window was open.
     m_lblOff->setText(QStringLiteral("The sales history is off for this run: only what could be read is shown."));
     m_lblOff->setVisible(!m_history.isAvailable());

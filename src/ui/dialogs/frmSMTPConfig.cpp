@@ -210,8 +210,8 @@ void frmSMTPConfig::sendTestMail()
 
 void frmSMTPConfig::reportTestMail(const SmtpSettingsForm& sent, const MailResult& result)
 {
-    m_prompts.openMessage({result.sent ? Prompts::Icon::Information : Prompts::Icon::Exclamation,
-                           Prompts::Buttons::Ok, Prompts::Answer::Ok, kTitle, sent.testMailReport(result)},
+    m_prompts.openMessage({result.sent ? Prompts::Icon::Information : Prompts::Icon::Exclamation, Prompts::Buttons::Ok,
+                           Prompts::Answer::Ok, kTitle, sent.testMailReport(result)},
                           this, {});
     m_cmdTest->setEnabled(true);
     m_cmdTest->setFocus();

@@ -9,8 +9,9 @@
 
 // Prompts that answer as the test told them, in order, and remember every box that was asked for. A box with no
 // answer queued gets its default button (a message) or the empty text (an input or file box), as a user pressing
-// Enter on a message or cancelling an input would. A file box answers before its call returns. A box that does not wait closes the same way before its call returns,
-// unless the test holds such boxes open: they then close, oldest first, when the test says so.
+// Enter on a message or cancelling an input would. A file box answers before its call returns. A box that does not wait
+// closes the same way before its call returns, unless the test holds such boxes open: they then close, oldest first,
+// when the test says so.
 class ScriptedPrompts final : public Prompts {
 public:
     void answerNextMessage(Answer answer) { m_messageAnswers.enqueue(answer); }

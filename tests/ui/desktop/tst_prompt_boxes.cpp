@@ -254,8 +254,12 @@ void PromptBoxes::saveFileBoxOffersANameAndGivesTheChosenOne()
         seenFilter = box->selectedNameFilter();
         seenModal = box->windowModality() != Qt::NonModal;
         if (accept) {
-            box->selectFile(chosen);
-            box->accept();
+            // Typed into the name box, then Save, as a user does; the box reads the name from there.
+            if (auto* name = box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                name->setText(chosen);
+            }
+            // The file dialog keeps its own accept() protected.
+            static_cast<QDialog*>(box)->accept();
         } else {
             box->reject();
         }

@@ -85,8 +85,9 @@ void MainWindowHistory::eachChangedReadingIsKeptAndOutlivesItsAccount()
     QVERIFY(shown != nullptr && shown->isVisible());
     QCOMPARE(shown->cmbAccount()->count(), 2);
     QCOMPARE(shown->cmbAccount()->itemText(1), QStringLiteral("Alpha"));
-    // Its first reading brought its day (half of $40.00), the new pay period its $50.00 (half of it).
-    QCOMPARE(shown->tblDays()->item(shown->tblDays()->rowCount() - 1, 1)->text(), QStringLiteral("$45.00"));
+    // Its first reading brought its day (half of $40.00), the new pay period its $50.00 (half of it): today, the
+    // table's first row.
+    QCOMPARE(shown->tblDays()->item(0, 1)->text(), QStringLiteral("$45.00"));
 }
 
 void MainWindowHistory::aDamagedHistoryIsSaidOnceAndTheMonitoringGoesOn()
