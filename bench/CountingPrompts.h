@@ -11,4 +11,5 @@ public:
     Answer showMessage(const Message&) override;
     void openMessage(const Message&, QObject*, std::function<void(Answer)> closed) override;
     QString askText(const Input&) override { return {}; }
+    void askSaveFile(const SaveFile&, QObject*, std::function<void(QString)> chosen) override { chosen({}); }
 };

@@ -43,6 +43,7 @@ public:
     Answer showMessage(const Message&) override { return Answer::Ok; }
     void openMessage(const Message&, QObject*, std::function<void(Answer)> closed) override { closed(Answer::Ok); }
     QString askText(const Input&) override { return {}; }
+    void askSaveFile(const SaveFile&, QObject*, std::function<void(QString)> chosen) override { chosen({}); }
 };
 
 int Option(const QStringList& arguments, const QString& name, int fallback)

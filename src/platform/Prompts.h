@@ -6,9 +6,9 @@
 
 class QObject;
 
-// Message and input boxes. Every box the program shows goes through this seam, so that tests can answer it and
+// Message, input and file boxes. Every box the program shows goes through this seam, so that tests can answer it and
 // record what was asked. showMessage and askText wait for the user (a nested event loop: timers and page events still
-// arrive); openMessage does not.
+// arrive); openMessage and askSaveFile do not.
 class Prompts {
 public:
     enum class Icon { None, Information, Exclamation, Critical, Question };
@@ -29,6 +29,14 @@ public:
         QString proposal;
     };
 
+    struct SaveFile {
+        QString title;
+        // The file name offered, with its folder.
+        QString proposal;
+        // The kinds of file offered, as "CSV files (*.csv)".
+        QString filter;
+    };
+
     virtual ~Prompts() = default;
 
     // The button the user chose; closing the box counts as Cancel where there is one, else as the default.
@@ -40,4 +48,8 @@ public:
 
     // The text the user confirmed; the empty text when the box was cancelled, as a cleared box gives.
     virtual QString askText(const Input& input) = 0;
+
+    // Asks where to save a file and returns at once. `chosen` gets the file name the user confirmed, or the empty
+    // text when the box was cancelled, unless `context` is gone by then; it may run before this call returns.
+    virtual void askSaveFile(const SaveFile& request, QObject* context, std::function<void(QString)> chosen) = 0;
 };

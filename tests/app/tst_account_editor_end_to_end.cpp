@@ -1,3 +1,4 @@
+#include "DialogWatch.h"
 #include "LocalMarketplace.h"
 #include "Loopback.h"
 #include "ManualClock.h"
@@ -27,7 +28,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -165,22 +165,12 @@ void AccountEditorEndToEnd::accountAddedInTheEditorIsReadAndSavedWithItsPassword
     QTRY_VERIFY_WITH_TIMEOUT(!window.cycle().refreshing(), kTimeoutMs);
     QCOMPARE(signedIn.count(), 1);
 
-    // Accounts > Add Account by its shortcut; the editor is worked from the keyboard.
-    int editorsOpened = 0;
-    QTimer watch;
-    watch.setInterval(20);
-    connect(&watch, &QTimer::timeout, this, [&editorsOpened] {
-        auto* editor = qobject_cast<frmAccount*>(QApplication::activeModalWidget());
-        if (editor != nullptr && editor->isActiveWindow() && editor->property("filled").isNull()) {
-            editor->setProperty("filled", true);
-            ++editorsOpened;
-            FillEditorFromTheKeyboard();
-        }
-    });
-    watch.start();
+    // Accounts > Add Account by its shortcut; the editor is worked from the keyboard, and its Alt+S closes it.
+    DialogWatch watch(
+        DialogWatch::ofType<frmAccount>(), [](QWidget*) { FillEditorFromTheKeyboard(); }, kTimeoutMs);
     QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
-    watch.stop();
-    QCOMPARE(editorsOpened, 1);
+    QVERIFY(watch.wait());
+    QCOMPARE(watch.seen(), 1);
     QVERIFY(prompts.messages().isEmpty());
     QCOMPARE(RowNicks(*window.lstSales()), (QStringList{"Old Store", "Shop Neu"}));
     // Saved as the editor closed, its password handed to the keychain then, while the user was acting.

@@ -1,5 +1,6 @@
 #include "ui/desktop/QtPrompts.h"
 
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -104,4 +105,20 @@ QString QtPrompts::askText(const Input& input)
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowModality(Qt::ApplicationModal);
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
+}
+
+void QtPrompts::askSaveFile(const SaveFile& request, QObject* context, std::function<void(QString)> chosen)
+{
+    auto* box = new QFileDialog(m_owner, request.title, request.proposal, request.filter);
+    box->setAcceptMode(QFileDialog::AcceptSave);
+    box->setFileMode(QFileDialog::AnyFile);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QFileDialog::finished, context != nullptr ? context : box,
+                     [box, chosen = std::move(chosen)](int result) {
+                         const QStringList files = box->selectedFiles();
+                         if (chosen) {
+                             chosen(result == QDialog::Accepted && !files.isEmpty() ? files.first() : QString());
+                         }
+                     });
+    box->open();
 }

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-// Prompts as Qt's own message and input boxes, modal to the given window.
+// Prompts as Qt's own message, input and file boxes, modal to the given window.
 class QtPrompts final : public Prompts {
 public:
     void setOwner(QWidget* owner) { m_owner = owner; }
@@ -13,6 +13,7 @@ public:
     Answer showMessage(const Message& message) override;
     void openMessage(const Message& message, QObject* context, std::function<void(Answer)> closed) override;
     QString askText(const Input& input) override;
+    void askSaveFile(const SaveFile& request, QObject* context, std::function<void(QString)> chosen) override;
 
 private:
     QPointer<QWidget> m_owner;

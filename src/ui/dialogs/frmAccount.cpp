@@ -1,11 +1,9 @@
 #include "ui/dialogs/frmAccount.h"
 
 #include "base/RegionalText.h"
-#include "base/ValidateField.h"
 #include "model/CBAccount.h"
 #include "model/CBAccounts.h"
 #include "model/TallivoxProject.h"
-#include "model/TextEncoding.h"
 #include "monitor/ServiceCalendar.h"
 #include "platform/Prompts.h"
 #include "ui/widgets/ProgramFont.h"
@@ -28,7 +26,6 @@
 namespace {
 
 const QString kCaption = QStringLiteral("ClickBank Account Details - ");
-const QString kInputRequired = QStringLiteral("Input Required!");
 
 struct ProfitSplit {
     const char* entry;
@@ -50,13 +47,6 @@ QLineEdit* AddTextBox(QWidget* parent, const char* name, int maxLength)
     box->setObjectName(QLatin1String(name));
     box->setMaxLength(maxLength);
     return box;
-}
-
-bool FileCanHold(const QString& text)
-{
-    bool unencodable = false;
-    EncodeText(text, &unencodable);
-    return !unencodable;
 }
 
 } // namespace
@@ -244,11 +234,6 @@ void frmAccount::followPayPeriodKind(int index)
     m_dtpPeriodStart->setEnabled(index == 0);
 }
 
-bool frmAccount::hasApiKey() const
-{
-    return !TrimSpaces(m_txtApiKey->text()).isEmpty() || (m_keepStoredApiKey && m_txtApiKey->text().isEmpty());
-}
-
 void frmAccount::chooseProfitSplit(int index)
 {
     if (index < 0 || index >= int(kProfitSplits.size())) {
@@ -269,93 +254,47 @@ bool frmAccount::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmAccount::refuse(QWidget* field, const QString& title, const QString& text)
+void frmAccount::refuse(const AccountForm::Fault& fault)
 {
-    m_prompts.showMessage({Prompts::Icon::Exclamation, Prompts::Buttons::Ok, Prompts::Answer::Ok, title, text});
+    QWidget* field = nullptr;
+    switch (fault.field) {
+    case AccountForm::Field::Nickname:
+        field = m_txtAccountNick;
+        break;
+    case AccountForm::Field::Login:
+        field = m_txtLogin;
+        break;
+    case AccountForm::Field::Password:
+        field = m_txtPW;
+        break;
+    case AccountForm::Field::ApiKey:
+        field = m_txtApiKey;
+        break;
+    case AccountForm::Field::Percentage:
+        field = m_txtPercent;
+        break;
+    }
+    // The box does not wait: the dialog stays as it is, with the focus on the field to mend once the box closes.
+    m_prompts.openMessage(
+        {Prompts::Icon::Exclamation, Prompts::Buttons::Ok, Prompts::Answer::Ok, fault.title, fault.text}, this, {});
     field->setFocus(Qt::OtherFocusReason);
 }
 
-bool frmAccount::passwordGoesIntoFile() const
+AccountForm frmAccount::form() const
 {
-    return !m_project.Secrets().hasKeychain() || !m_project.Secrets().available();
-}
-
-bool frmAccount::fieldsPass()
-{
-    if (TrimSpaces(m_txtAccountNick->text()).isEmpty()) {
-        refuse(m_txtAccountNick, kInputRequired,
-               QStringLiteral("Please specify an account nickname to identifiy this account!"));
-        return false;
-    }
-    if (TrimSpaces(m_txtLogin->text()).isEmpty()) {
-        refuse(m_txtLogin, kInputRequired, QStringLiteral("Please specify an account login for this account!"));
-        return false;
-    }
-    // An account read with an API key signs in nowhere: it needs no password.
-    const bool keepingPassword = m_keepStoredPassword && m_txtPW->text().isEmpty();
-    if (!hasApiKey() && !keepingPassword && TrimSpaces(m_txtPW->text()).isEmpty()) {
-        refuse(m_txtPW, kInputRequired, QStringLiteral("Please specify an account password for this account!"));
-        return false;
-    }
-    if (!ValidateField(m_txtPercent->text(), true, kFieldNumber, 1, 3, 1, 100) || !TextToDouble(m_txtPercent->text())) {
-        refuse(m_txtPercent, kInputRequired,
-               QStringLiteral("Please enter your profit percentage as a value between 1 and 100."));
-        return false;
-    }
-    // The project file keeps these texts in a single-byte code page; a character outside it would come back as
-    // "?", which is not what the user typed.
-    struct Stored {
-        QLineEdit* field;
-        const char* name;
-        bool inFile;
-    };
-    for (const Stored& stored : {Stored{m_txtAccountNick, "nickname", true}, Stored{m_txtLogin, "login", true},
-                                 Stored{m_txtPW, "password", passwordGoesIntoFile()},
-                                 Stored{m_txtApiKey, "API key", passwordGoesIntoFile()}}) {
-        if (stored.inFile && !FileCanHold(stored.field->text())) {
-            refuse(stored.field, QStringLiteral("Unsupported Characters!"),
-                   QStringLiteral("Please specify an account %1 using only Western European letters, digits and "
-                                  "signs: the project file cannot keep the others!")
-                       .arg(QLatin1String(stored.name)));
-            return false;
-        }
-    }
-    return true;
-}
-
-bool frmAccount::nicknameIsNew()
-{
-    const QString typed = TrimSpaces(m_txtAccountNick->text()).toLower();
-    const CBAccounts& accounts = m_project.Accounts();
-    for (int position = 1; position <= accounts.Count(); ++position) {
-        const std::shared_ptr<CBAccount> account = accounts.Items(position);
-        if (account && account->AccountNick().toLower() == typed) {
-            refuse(m_txtAccountNick, QStringLiteral("Account Exists!"),
-                   QStringLiteral("An account with that nickname already exists, either specify a new nickname or "
-                                  "edit the exiting account!"));
-            return false;
-        }
-    }
-    return true;
-}
-
-void frmAccount::storeInto(CBAccount& account) const
-{
-    account.setAccountLogin(m_txtLogin->text());
-    account.setAccountNick(m_txtAccountNick->text());
-    // An unread password is kept as it is in the keychain, never replaced by an empty one.
-    if (!(m_keepStoredPassword && m_txtPW->text().isEmpty())) {
-        account.setAccountPassword(m_txtPW->text());
-    }
-    if (!(m_keepStoredApiKey && m_txtApiKey->text().isEmpty())) {
-        account.setAccountApiKey(TrimSpaces(m_txtApiKey->text()));
-    }
-    account.setPayPeriodWeekly(m_cmbPayPeriod->currentIndex() == 1);
-    if (m_cmbPayPeriod->currentIndex() == 0) {
-        account.setPayPeriodStart(m_dtpPeriodStart->date());
-    }
-    account.setNotifyEmails(m_txtEmails->text());
-    account.setAccountPercentage(TextToDouble(m_txtPercent->text()).value_or(0));
+    AccountForm typed;
+    typed.nickname = m_txtAccountNick->text();
+    typed.login = m_txtLogin->text();
+    typed.password = m_txtPW->text();
+    typed.apiKey = m_txtApiKey->text();
+    typed.percentage = m_txtPercent->text();
+    typed.emails = m_txtEmails->text();
+    typed.payPeriodWeekly = m_cmbPayPeriod->currentIndex() == 1;
+    typed.payPeriodStart = m_dtpPeriodStart->date();
+    typed.keepStoredPassword = m_keepStoredPassword;
+    typed.keepStoredApiKey = m_keepStoredApiKey;
+    typed.secretsInFile = !m_project.Secrets().hasKeychain() || !m_project.Secrets().available();
+    return typed;
 }
 
 std::shared_ptr<CBAccount> frmAccount::editedAccount() const
@@ -372,24 +311,25 @@ std::shared_ptr<CBAccount> frmAccount::editedAccount() const
 
 void frmAccount::save()
 {
-    if (!fieldsPass()) {
+    const AccountForm typed = form();
+    if (const std::optional<AccountForm::Fault> fault = typed.firstFault()) {
+        refuse(*fault);
         return;
     }
     if (m_editID != 0) {
         const std::shared_ptr<CBAccount> account = editedAccount();
         if (!account) {
-            refuse(m_txtAccountNick, QStringLiteral("Account Not Found!"),
-                   QStringLiteral("This account is no longer monitored, so there is nothing to save it into. Add it "
-                                  "again with \"Add Account\" to monitor it."));
+            refuse(AccountForm::accountGone());
             return;
         }
-        storeInto(*account);
+        typed.storeInto(*account);
     } else {
-        if (!nicknameIsNew()) {
+        if (const std::optional<AccountForm::Fault> fault = typed.duplicateIn(m_project.Accounts())) {
+            refuse(*fault);
             return;
         }
         auto account = std::make_shared<CBAccount>();
-        storeInto(*account);
+        typed.storeInto(*account);
         m_project.Accounts().Add(std::move(account));
     }
     emit accountsChanged();

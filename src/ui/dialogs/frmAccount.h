@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/AccountForm.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -43,15 +45,12 @@ private:
     void followNickname(const QString& text);
     void chooseProfitSplit(int index);
     void save();
-    // The first failing test's message, with the focus on its field; false when one failed.
-    bool fieldsPass();
-    bool nicknameIsNew();
-    void storeInto(CBAccount& account) const;
+    // The boxes as typed, with what the account and the keychain add to them.
+    AccountForm form() const;
     // The account the dialog opened with, wherever it stands now; null when it is no longer monitored.
     std::shared_ptr<CBAccount> editedAccount() const;
-    void refuse(QWidget* field, const QString& title, const QString& text);
-    // Whether the password goes into the project file, which holds only Windows-1252 characters.
-    bool passwordGoesIntoFile() const;
+    // Tells the fault and puts the focus on its field.
+    void refuse(const AccountForm::Fault& fault);
 
     TallivoxProject& m_project;
     Prompts& m_prompts;
@@ -63,8 +62,6 @@ private:
     bool m_keepStoredPassword = false;
     // The same for its API key.
     bool m_keepStoredApiKey = false;
-    // The account is read with a key: the one typed, or the stored one kept.
-    bool hasApiKey() const;
     void followPayPeriodKind(int index);
 
     QLineEdit* m_txtAccountNick = nullptr;

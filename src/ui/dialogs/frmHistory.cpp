@@ -1,8 +1,9 @@
 #include "ui/dialogs/frmHistory.h"
 
 #include "base/MoneyText.h"
-#include "base/SaveFile.h"
+#include "base/RegionalText.h"
 #include "history/SalesHistory.h"
+#include "history/SalesHistoryCsv.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
 #include "plugins/api/SalesChartFactory.h"
@@ -10,7 +11,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,8 +22,14 @@
 
 namespace {
 
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString kNewPeriod = QStringLiteral("New period");
+const QString kExportTitle = QStringLiteral("Export Sales History");
+
+// The user's short date, with a four-digit year.
+QString DayText(const QDate& day)
+{
+    return DateTimeToText(QDateTime(day, QTime(0, 0)));
+}
 
 QLabel* BuddyLabel(const QString& caption, QWidget* buddy, QWidget* parent)
 {
@@ -89,12 +95,19 @@ void frmHistory::buildControls(Plugins& plugins)
     m_tblDays->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tblDays->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tblDays->setTabKeyNavigation(false);
-    m_tblDays->horizontalHeader()->setStretchLastSection(true);
-    m_tblDays->setColumnWidth(0, 120);
-    m_tblDays->setColumnWidth(1, 140);
+    // The mark of a new pay period is rare: its column is as narrow as its text.
+    m_tblDays->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_tblDays->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_tblDays->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
 
     m_lblTotal = new QLabel(this);
     m_lblTotal->setObjectName(QStringLiteral("lblTotal"));
+    m_lblExported = new QLabel(this);
+    m_lblExported->setObjectName(QStringLiteral("lblExported"));
+    m_lblExported->setTextFormat(Qt::PlainText);
+    m_lblExported->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_lblExported->setWordWrap(true);
+    m_lblExported->hide();
     m_cmdExport = new QPushButton(QStringLiteral("&Export CSV..."), this);
     m_cmdExport->setObjectName(QStringLiteral("cmdExport"));
     m_cmdExport->setAutoDefault(false);
@@ -113,6 +126,7 @@ void frmHistory::buildControls(Plugins& plugins)
     // The table takes the chart's room when there is no chart.
     layout->addWidget(m_chartWidget, m_chart != nullptr ? 3 : 0);
     layout->addWidget(m_tblDays, 2);
+    layout->addWidget(m_lblExported);
     layout->addLayout(buttons);
 
     setTabOrder(m_cmbAccount, m_cmbRange);
@@ -158,28 +172,14 @@ void frmHistory::showRange(Range range)
     m_cmbRange->setCurrentIndex(m_cmbRange->findData(static_cast<int>(range)));
 }
 
-QDate frmHistory::firstDay(const QDate& today)
-{
-    switch (static_cast<Range>(m_cmbRange->currentData().toInt())) {
-    case Range::Last7Days:
-        return today.addDays(-6);
-    case Range::Last30Days:
-        return today.addDays(-29);
-    case Range::Last90Days:
-        return today.addDays(-89);
-    case Range::CurrentPayPeriod:
-        break;
-    }
-    const std::optional<QDateTime> start = m_history.currentPeriodStart(m_cmbAccount->currentData().toString());
-    return start ? std::min(today, start->toLocalTime().date()) : today;
-}
-
 void frmHistory::showFigures()
 {
     const QDate today = m_clock.now().toLocalTime().date();
-    const QDate first = firstDay(today);
-    m_days = DailySales::fromReadings(
-        m_history.readings(m_cmbAccount->currentData().toString(), QDateTime(first, QTime(0, 0))), first, today);
+    const QString account = m_cmbAccount->currentData().toString();
+    const auto range = static_cast<Range>(m_cmbRange->currentData().toInt());
+    const QDate first = HistoryRange::firstDay(
+        range, today, range == Range::CurrentPayPeriod ? m_history.currentPeriodStart(account) : std::nullopt);
+    m_days = DailySales::fromReadings(m_history.readings(account, QDateTime(first, QTime(0, 0))), first, today);
     // Said when the history went off, also while this window was open.
     m_lblOff->setText(QStringLiteral("The sales history is off for this run: only what could be read is shown."));
     m_lblOff->setVisible(!m_history.isAvailable());
@@ -192,15 +192,11 @@ void frmHistory::drawChart()
     if (m_chart == nullptr) {
         return;
     }
-    // Unique labels (the chart merges equal ones), short enough to stand upright beside each other.
-    const QString labelFormat = m_days.size() <= 14    ? QStringLiteral("d MMM")
-                                : m_days.size() <= 300 ? QStringLiteral("MM-dd")
-                                                       : kDateFormat;
     QList<SalesChart::Bar> bars;
     bars.reserve(static_cast<qsizetype>(m_days.size()));
     for (int index = 0; index < static_cast<int>(m_days.size()); ++index) {
         const DailySales::Day& day = m_days[static_cast<size_t>(index)];
-        bars.append({day.date.toString(labelFormat), day.share, barText(index), day.newPeriod});
+        bars.append({DayText(day.date), day.share, barText(index), day.newPeriod});
     }
     m_chart->showBars(QStringLiteral("Your share per day: %1, %2")
                           .arg(m_cmbAccount->currentText(), m_cmbRange->currentText().toLower()),
@@ -209,12 +205,15 @@ void frmHistory::drawChart()
 
 void frmHistory::fillTable()
 {
-    m_tblDays->setRowCount(static_cast<int>(m_days.size()));
+    const int count = static_cast<int>(m_days.size());
+    m_tblDays->setRowCount(count);
     double total = 0;
-    for (int row = 0; row < static_cast<int>(m_days.size()); ++row) {
-        const DailySales::Day& day = m_days[static_cast<size_t>(row)];
+    for (int index = 0; index < count; ++index) {
+        const DailySales::Day& day = m_days[static_cast<size_t>(index)];
         total += day.share;
-        m_tblDays->setItem(row, 0, new QTableWidgetItem(day.date.toString(kDateFormat)));
+        // Newest day first: the user looks for today.
+        const int row = count - 1 - index;
+        m_tblDays->setItem(row, 0, new QTableWidgetItem(DayText(day.date)));
         auto* share = new QTableWidgetItem(MoneyText(day.share));
         share->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_tblDays->setItem(row, 1, share);
@@ -226,40 +225,37 @@ void frmHistory::fillTable()
 QString frmHistory::barText(int index) const
 {
     const DailySales::Day& day = m_days[static_cast<size_t>(index)];
-    QString text = QStringLiteral("%1: %2").arg(day.date.toString(kDateFormat), MoneyText(day.share));
+    QString text = QStringLiteral("%1: %2").arg(DayText(day.date), MoneyText(day.share));
     if (day.newPeriod) {
         text += QStringLiteral(" (a new pay period began)");
     }
     return text;
 }
 
-bool frmHistory::exportCsv(const QString& sFileName) const
-{
-    QStringList lines;
-    QStringList header;
-    for (int column = 0; column < m_tblDays->columnCount(); ++column) {
-        header << m_tblDays->horizontalHeaderItem(column)->text();
-    }
-    lines << header.join(QLatin1Char(','));
-    for (const DailySales::Day& day : m_days) {
-        // QString::number ignores the locale: a dot, never a group separator.
-        lines << QStringLiteral("%1,%2,%3")
-                     .arg(day.date.toString(kDateFormat), QString::number(day.share, 'f', 2),
-                          day.newPeriod ? kNewPeriod : QString());
-    }
-    return SaveFileAtomically(sFileName, (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8(),
-                              FilePrivacy::Personal);
-}
-
 void frmHistory::onExport()
 {
-    const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Export Sales History"),
-                                                          QDir::home().filePath(QStringLiteral("sales-history.csv")),
-                                                          QStringLiteral("CSV files (*.csv)"));
-    if (fileName.isEmpty() || exportCsv(fileName)) {
+    const QDate first = m_days.empty() ? QDate() : m_days.front().date;
+    const QDate last = m_days.empty() ? QDate() : m_days.back().date;
+    const QString proposal = SalesHistoryCsv::fileName(m_cmbAccount->currentText(), first, last);
+    // The days shown now are the ones written, whatever the window shows by the time the user has chosen.
+    m_prompts.askSaveFile({kExportTitle, QDir::home().filePath(proposal), QStringLiteral("CSV files (*.csv)")}, this,
+                          [this, days = m_days](const QString& fileName) {
+                              if (!fileName.isEmpty()) {
+                                  exportTo(fileName, days);
+                              }
+                          });
+}
+
+void frmHistory::exportTo(const QString& sFileName, const std::vector<DailySales::Day>& days)
+{
+    const QString shown = QDir::toNativeSeparators(sFileName);
+    if (SalesHistoryCsv::write(sFileName, days)) {
+        m_lblExported->setText(QStringLiteral("The sales history was written to %1.").arg(shown));
+        m_lblExported->show();
         return;
     }
-    m_prompts.showMessage(
-        {Prompts::Icon::Exclamation, Prompts::Buttons::Ok, Prompts::Answer::Ok, QStringLiteral("Export Sales History"),
-         QStringLiteral("The sales history could not be written to %1.").arg(QDir::toNativeSeparators(fileName))});
+    m_lblExported->hide();
+    m_prompts.openMessage({Prompts::Icon::Exclamation, Prompts::Buttons::Ok, Prompts::Answer::Ok, kExportTitle,
+                           QStringLiteral("The sales history could not be written to %1.").arg(shown)},
+                          this, {});
 }

@@ -1,11 +1,7 @@
 #include "ui/dialogs/frmSMTPConfig.h"
 
-#include "base/RegionalText.h"
-#include "base/ValidateField.h"
 #include "model/TallivoxProject.h"
-#include "model/TextEncoding.h"
-#include "monitor/MailSettings.h"
-#include "monitor/TextBetween.h"
+#include "monitor/SmtpSettingsForm.h"
 #include "platform/Prompts.h"
 #include "ui/widgets/ProgramFont.h"
 #include "ui/widgets/ShowWhole.h"
@@ -23,8 +19,6 @@ constexpr QRect kNotePlace = TwipsRect(120, 2115, 8175, 0);
 constexpr int kNoteMargin = 6;
 
 const QString kTitle = QStringLiteral("SMTP Mail Configuration");
-// The field rule's kind for a plain text, which it checks by its length only.
-constexpr int kPlainText = 1;
 
 } // namespace
 
@@ -104,20 +98,33 @@ QPushButton* frmSMTPConfig::addButton(const char* name, const QString& caption, 
 
 void frmSMTPConfig::loadSettings()
 {
-    const QString line = m_project.SMTPBody();
-    const qsizetype open = line.indexOf(QLatin1Char('<'));
-    // Spaces only: a tab or a line break is part of the name as the user typed it.
-    ShowWhole(m_txtEmailName, open >= 0 ? TrimSpaces(line.left(open)) : QString());
-    ShowWhole(m_txtEmailAddress,
-              TextBetween(line, QStringLiteral("<"), QStringLiteral(">"), StartMarker::LeftOut, Qt::CaseInsensitive));
-    ShowWhole(m_txtSMTPServer, m_project.SMTPHost());
-    ShowWhole(m_txtSMTPPort, m_project.SMTPPort());
-    ShowWhole(m_txtSMTPUser, m_project.SMTPUser());
-    ShowWhole(m_txtSMTPPassword, m_project.SMTPPW());
+    const SmtpSettingsForm stored = SmtpSettingsForm::fromProject(m_project);
+    ShowWhole(m_txtEmailName, stored.name);
+    ShowWhole(m_txtEmailAddress, stored.address);
+    ShowWhole(m_txtSMTPServer, stored.server);
+    ShowWhole(m_txtSMTPPort, stored.port);
+    ShowWhole(m_txtSMTPUser, stored.user);
+    ShowWhole(m_txtSMTPPassword, stored.password);
     if (!m_project.SMTPPWKnown()) {
         showPasswordNote();
     }
     m_txtEmailName->setFocus();
+}
+
+SmtpSettingsForm frmSMTPConfig::form() const
+{
+    SmtpSettingsForm typed;
+    typed.name = m_txtEmailName->text();
+    typed.address = m_txtEmailAddress->text();
+    typed.server = m_txtSMTPServer->text();
+    typed.port = m_txtSMTPPort->text();
+    typed.user = m_txtSMTPUser->text();
+    typed.password = m_txtSMTPPassword->text();
+    // The most a box takes is its limit, or the longer text stored before, which it shows whole.
+    typed.nameLimit = m_txtEmailName->maxLength();
+    typed.addressLimit = m_txtEmailAddress->maxLength();
+    typed.serverLimit = m_txtSMTPServer->maxLength();
+    return typed;
 }
 
 void frmSMTPConfig::showPasswordNote()
@@ -131,131 +138,81 @@ void frmSMTPConfig::showPasswordNote()
     setFixedSize(kClientSize.width(), kNotePlace.top() + height + kNoteMargin);
 }
 
-bool frmSMTPConfig::fieldsPass()
+bool frmSMTPConfig::fieldsPass(const SmtpSettingsForm& typed)
 {
-    struct Check {
-        QLineEdit* box;
-        bool passes;
-        QString message;
-    };
-    const QString port = m_txtSMTPPort->text();
-    // The most a box takes is its limit, or the longer text stored before, which it shows whole.
-    const Check checks[] = {
-        {m_txtEmailName, ValidateField(m_txtEmailName->text(), true, kPlainText, 3, m_txtEmailName->maxLength()),
-         QStringLiteral("An email from name (at least 3 characters) is required to continue!")},
-        {m_txtEmailAddress,
-         ValidateField(m_txtEmailAddress->text(), true, kPlainText, 7, m_txtEmailAddress->maxLength()),
-         QStringLiteral("An email from address (at least 7 characters) is required to continue!")},
-        {m_txtSMTPServer, ValidateField(m_txtSMTPServer->text(), true, kPlainText, 7, m_txtSMTPServer->maxLength()),
-         QStringLiteral("An SMTP Server (at least 7 characters) is required to continue!")},
-        // The port must also be one the setting takes, so that nothing is stored by halves.
-        {m_txtSMTPPort, ValidateField(port, true, kFieldNumber, 0, 0, 1, 32767) && TextToInteger(port).has_value(),
-         QStringLiteral("A numeric SMTP Port (standard is 25) is required to continue!")},
-    };
-    for (const Check& check : checks) {
-        if (!check.passes) {
-            m_prompts.showMessage({Prompts::Icon::Critical, Prompts::Buttons::Ok, Prompts::Answer::Ok,
-                                   QStringLiteral("Data Required!"), check.message});
-            check.box->setFocus();
-            return false;
-        }
+    const std::optional<SmtpSettingsForm::Fault> fault = typed.firstFault();
+    if (!fault) {
+        return true;
     }
-    return true;
-}
-
-QString frmSMTPConfig::senderLine() const
-{
-    return m_txtEmailName->text() + QStringLiteral(" <") + m_txtEmailAddress->text() + QLatin1Char('>');
+    QLineEdit* box = nullptr;
+    switch (fault->field) {
+    case SmtpSettingsForm::Field::Name:
+        box = m_txtEmailName;
+        break;
+    case SmtpSettingsForm::Field::Address:
+        box = m_txtEmailAddress;
+        break;
+    case SmtpSettingsForm::Field::Server:
+        box = m_txtSMTPServer;
+        break;
+    case SmtpSettingsForm::Field::Port:
+        box = m_txtSMTPPort;
+        break;
+    }
+    m_prompts.openMessage({Prompts::Icon::Critical, Prompts::Buttons::Ok, Prompts::Answer::Ok,
+                           SmtpSettingsForm::kFaultTitle, fault->text},
+                          this, {});
+    box->setFocus();
+    return false;
 }
 
 void frmSMTPConfig::save()
 {
-    if (!fieldsPass()) {
+    const SmtpSettingsForm typed = form();
+    if (!fieldsPass(typed)) {
         return;
     }
-    m_project.setSMTPBody(senderLine());
-    m_project.setSMTPHost(m_txtSMTPServer->text());
-    (void)m_project.setSMTPPort(m_txtSMTPPort->text()); // checked above
-    m_project.setSMTPUser(m_txtSMTPUser->text());
+    m_project.setSMTPBody(typed.senderLine());
+    m_project.setSMTPHost(typed.server);
+    (void)m_project.setSMTPPort(typed.port); // checked above
+    m_project.setSMTPUser(typed.user);
     // An empty box over a password the keychain could not give keeps the stored one.
-    if (m_project.SMTPPWKnown() || !m_txtSMTPPassword->text().isEmpty()) {
-        m_project.setSMTPPW(m_txtSMTPPassword->text());
+    if (m_project.SMTPPWKnown() || !typed.password.isEmpty()) {
+        m_project.setSMTPPW(typed.password);
     }
     accept();
 }
 
 void frmSMTPConfig::sendTestMail()
 {
-    if (!fieldsPass()) {
+    const SmtpSettingsForm typed = form();
+    if (!fieldsPass(typed)) {
         return;
     }
-    const bool passwordMissing = !m_project.SMTPPWKnown() && m_txtSMTPPassword->text().isEmpty();
-    if (passwordMissing && !m_txtSMTPUser->text().isEmpty()) {
-        m_prompts.showMessage({Prompts::Icon::Exclamation, Prompts::Buttons::Ok, Prompts::Answer::Ok, kTitle,
+    const bool passwordMissing = !m_project.SMTPPWKnown() && typed.password.isEmpty();
+    if (passwordMissing && !typed.user.isEmpty()) {
+        m_prompts.openMessage({Prompts::Icon::Exclamation, Prompts::Buttons::Ok, Prompts::Answer::Ok, kTitle,
                                QStringLiteral("The stored SMTP password could not be read from the keychain. Type "
-                                              "the password to send a test e-mail.")});
+                                              "the password to send a test e-mail.")},
+                              this, {});
         m_txtSMTPPassword->setFocus();
         return;
     }
-    MailSettings settings;
-    settings.host = m_txtSMTPServer->text();
-    // The port as a save would store it.
-    settings.port = IntegerToText(*TextToInteger(m_txtSMTPPort->text()));
-    settings.user = m_txtSMTPUser->text();
-    settings.password = m_txtSMTPPassword->text();
-    settings.senderLine = senderLine();
-    settings.subject = m_project.SMTPSubject();
     m_cmdTest->setEnabled(false);
-    MailSender* sender = settings.send(
-        m_outbox, m_txtEmailAddress->text(),
-        QStringLiteral("This is a test e-mail. The notifications of new sales will reach you the same way."),
-        m_mailTimeouts, this);
-    connect(sender, &MailSender::sendFinished, this, &frmSMTPConfig::reportTestMail);
+    MailSender* sender = typed.mailSettings(m_project.SMTPSubject())
+                             .send(m_outbox, typed.address,
+                                   QStringLiteral("This is a test e-mail. The notifications of new sales will reach "
+                                                  "you the same way."),
+                                   m_mailTimeouts, this);
+    connect(sender, &MailSender::sendFinished, this,
+            [this, typed](const MailResult& result) { reportTestMail(typed, result); });
 }
 
-void frmSMTPConfig::reportTestMail(const MailResult& result)
+void frmSMTPConfig::reportTestMail(const SmtpSettingsForm& sent, const MailResult& result)
 {
-    const QString server = m_txtSMTPServer->text();
-    QString text;
-    switch (result.sent ? MailFailure::None : result.failure) {
-    case MailFailure::None:
-        text = QStringLiteral("The server took the test e-mail for %1. It should arrive there shortly.")
-                   .arg(m_txtEmailAddress->text());
-        break;
-    case MailFailure::CannotConnect:
-        text = QStringLiteral("Could not connect to the SMTP server %1 on port %2. Check the server's name and port.")
-                   .arg(server, m_txtSMTPPort->text());
-        break;
-    case MailFailure::NoTls:
-        text = QStringLiteral("The server %1 offers no encrypted connection (TLS), so the user name and password "
-                              "were not sent. Use the server's port for encrypted mail (often 587 or 465), or leave "
-                              "the user name empty if the server needs none.")
-                   .arg(server);
-        break;
-    case MailFailure::NoAuthentication:
-        text = QStringLiteral("The server %1 does not offer to sign in with a user name and password. Leave the user "
-                              "name empty if the server needs none.")
-                   .arg(server);
-        break;
-    case MailFailure::LoginRefused:
-        text = QStringLiteral("The server %1 refused the user name or the password.").arg(server);
-        break;
-    case MailFailure::SenderRefused:
-        text = QStringLiteral("The server %1 refused the sender's address %2.").arg(server, m_txtEmailAddress->text());
-        break;
-    case MailFailure::RecipientRefused:
-        text = QStringLiteral("The server %1 refused to deliver to %2.").arg(server, m_txtEmailAddress->text());
-        break;
-    case MailFailure::TimedOut:
-        text = QStringLiteral("The server %1 did not answer in time.").arg(server);
-        break;
-    case MailFailure::Cancelled:
-    case MailFailure::Other:
-        text = QStringLiteral("The test e-mail could not be sent: %1").arg(result.error);
-        break;
-    }
-    m_prompts.showMessage({result.sent ? Prompts::Icon::Information : Prompts::Icon::Exclamation, Prompts::Buttons::Ok,
-                           Prompts::Answer::Ok, kTitle, text});
+    m_prompts.openMessage({result.sent ? Prompts::Icon::Information : Prompts::Icon::Exclamation, Prompts::Buttons::Ok,
+                           Prompts::Answer::Ok, kTitle, sent.testMailReport(result)},
+                          this, {});
     m_cmdTest->setEnabled(true);
     m_cmdTest->setFocus();
     emit testMailReported(result);

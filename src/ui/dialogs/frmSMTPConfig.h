@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitor/SmtpSettingsForm.h"
 #include "platform/mail/MailSender.h"
 
 #include <QDialog>
@@ -37,12 +38,14 @@ private:
     void showPasswordNote();
 
     void loadSettings();
+    // The boxes as typed.
+    SmtpSettingsForm form() const;
     void save();
     void sendTestMail();
     // The four checks in their order; the first that fails is told and gets the focus.
-    bool fieldsPass();
-    QString senderLine() const;
-    void reportTestMail(const MailResult& result);
+    bool fieldsPass(const SmtpSettingsForm& typed);
+    // Tells how the test e-mail with the settings `sent` ended: the boxes may have changed since.
+    void reportTestMail(const SmtpSettingsForm& sent, const MailResult& result);
 
     TallivoxProject& m_project;
     Prompts& m_prompts;

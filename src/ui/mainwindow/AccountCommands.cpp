@@ -6,6 +6,7 @@
 #include "ui/dialogs/frmAddFromApiKey.h"
 #include "ui/mainwindow/MainMenus.h"
 #include "ui/mainwindow/SalesList.h"
+#include "ui/widgets/OpenDialog.h"
 
 #include <QAction>
 #include <QMenu>
@@ -66,17 +67,24 @@ void AccountCommands::EditAccount()
 
 void AccountCommands::showAccountEditor(int editID)
 {
-    frmAccount editor(m_project, m_prompts, &m_owner);
-    editor.setEditID(editID);
-    connect(&editor, &frmAccount::accountsChanged, this, &AccountCommands::accountsChanged);
-    editor.exec();
+    // One account dialog at a time: the open one comes to the front.
+    if (RaiseOpenDialog(m_editor) || RaiseOpenDialog(m_addFromApiKey)) {
+        return;
+    }
+    m_editor = new frmAccount(m_project, m_prompts, &m_owner);
+    m_editor->setEditID(editID);
+    connect(m_editor, &frmAccount::accountsChanged, this, &AccountCommands::accountsChanged);
+    OpenWindowModal(m_editor);
 }
 
 void AccountCommands::AddFromApiKey()
 {
-    frmAddFromApiKey dialog(m_project, nullptr, &m_owner);
-    connect(&dialog, &frmAddFromApiKey::accountsChanged, this, &AccountCommands::accountsChanged);
-    dialog.exec();
+    if (RaiseOpenDialog(m_addFromApiKey) || RaiseOpenDialog(m_editor)) {
+        return;
+    }
+    m_addFromApiKey = new frmAddFromApiKey(m_project, nullptr, &m_owner);
+    connect(m_addFromApiKey, &frmAddFromApiKey::accountsChanged, this, &AccountCommands::accountsChanged);
+    OpenWindowModal(m_addFromApiKey);
 }
 
 void AccountCommands::DeleteAccount()

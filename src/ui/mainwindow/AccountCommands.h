@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class Prompts;
 class QAction;
+class frmAccount;
+class frmAddFromApiKey;
 class QPoint;
 class QWidget;
 class SalesList;
@@ -47,4 +50,7 @@ private:
     QWidget& m_owner;
     // The row menu's entry for the View command, whose own entry the Accounts menu keeps hidden.
     QAction* m_viewAccount = nullptr;
+    // The account dialogs while they are open; each deletes itself when it closes.
+    QPointer<frmAccount> m_editor;
+    QPointer<frmAddFromApiKey> m_addFromApiKey;
 };

@@ -32,6 +32,7 @@
 #include "ui/mainwindow/SalesList.h"
 #include "ui/mainwindow/SalesTips.h"
 #include "ui/mainwindow/TotalsStrip.h"
+#include "ui/widgets/OpenDialog.h"
 #include "ui/widgets/ProgramFont.h"
 #include "ui/widgets/Twips.h"
 
@@ -207,8 +208,11 @@ void frmMain::onUpdateAccepted(const QUrl& page)
 
 void frmMain::onSuggest()
 {
-    frmSuggest dialog(m_prompts, this);
-    dialog.exec();
+    if (RaiseOpenDialog(m_frmSuggest)) {
+        return;
+    }
+    m_frmSuggest = new frmSuggest(m_prompts, this);
+    OpenWindowModal(m_frmSuggest);
 }
 
 void frmMain::SetUpToolsMenu()
@@ -264,9 +268,12 @@ BannerPane* frmMain::adPane()
 
 void frmMain::showAbout()
 {
+    if (RaiseOpenDialog(m_frmAbout)) {
+        return;
+    }
     // Built anew at every opening, so that it shows the brand and the window's icon as they are now.
-    frmAbout about(m_brand, windowIcon(), this);
-    about.exec();
+    m_frmAbout = new frmAbout(m_brand, windowIcon(), this);
+    OpenWindowModal(m_frmAbout);
 }
 
 void frmMain::openCustomBranding()
@@ -435,10 +442,12 @@ void frmMain::onViewAccount()
 
 void frmMain::onSMTPConfig()
 {
-    frmSMTPConfig dialog(m_project, m_prompts, m_outbox, this);
-    if (dialog.exec() == QDialog::Accepted) {
-        emit projectChanged(true);
+    if (RaiseOpenDialog(m_frmSMTPConfig)) {
+        return;
     }
+    m_frmSMTPConfig = new frmSMTPConfig(m_project, m_prompts, m_outbox, this);
+    connect(m_frmSMTPConfig, &QDialog::accepted, this, [this] { emit projectChanged(true); });
+    OpenWindowModal(m_frmSMTPConfig);
 }
 
 void frmMain::showKeychainWait(const QStringList& nicks)

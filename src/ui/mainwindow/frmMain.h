@@ -5,6 +5,7 @@
 #include "ui/mainwindow/Notice.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 #include <optional>
@@ -23,7 +24,10 @@ class Prompts;
 class QLabel;
 class RefreshCycle;
 class SalesHistory;
+class frmAbout;
 class frmHistory;
+class frmSMTPConfig;
+class frmSuggest;
 class RURedizizEdizire;
 class SalesList;
 class BannerPane;
@@ -176,6 +180,10 @@ private:
     AccountViewerProcess& m_viewer;
     Autostart* m_autostart = nullptr;
     frmHistory* m_frmHistory = nullptr;
+    // The dialogs while they are open; each deletes itself when it closes.
+    QPointer<frmAbout> m_frmAbout;
+    QPointer<frmSuggest> m_frmSuggest;
+    QPointer<frmSMTPConfig> m_frmSMTPConfig;
     MainMenus m_menus;
     QWidget* m_client = nullptr;
     SalesList* m_lstSales = nullptr;

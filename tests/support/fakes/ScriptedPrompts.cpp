@@ -48,3 +48,12 @@ QString ScriptedPrompts::askText(const Input& input)
     m_inputs << input;
     return m_inputAnswers.isEmpty() ? QString() : m_inputAnswers.dequeue();
 }
+
+void ScriptedPrompts::askSaveFile(const SaveFile& request, QObject*, std::function<void(QString)> chosen)
+{
+    m_saveFiles << request;
+    const QString answer = m_saveFileAnswers.isEmpty() ? QString() : m_saveFileAnswers.dequeue();
+    if (chosen) {
+        chosen(answer);
+    }
+}

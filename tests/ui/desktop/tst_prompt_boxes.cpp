@@ -1,35 +1,17 @@
+#include "DialogWatch.h"
 #include "ScriptedPrompts.h"
 #include "ui/desktop/QtPrompts.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
-
-namespace {
-
-// Runs `inspect` on the modal box as soon as it shows; the box must close itself inside it.
-void onModalBox(const std::function<void(QWidget*)>& inspect)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, inspect] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            inspect(box);
-        }
-    });
-    poll->start();
-}
-
-} // namespace
 
 class PromptBoxes : public QObject {
     Q_OBJECT
@@ -43,6 +25,9 @@ private slots:
     void scriptedBoxThatDoesNotWaitCanBeHeldOpen();
     void inputBoxProposesAndGivesTheText_data();
     void inputBoxProposesAndGivesTheText();
+    void saveFileBoxOffersANameAndGivesTheChosenOne_data();
+    void saveFileBoxOffersANameAndGivesTheChosenOne();
+    void scriptedSaveFileBoxAnswersInOrder();
 };
 
 void PromptBoxes::scriptedAnswerReachesTheCaller()
@@ -110,9 +95,8 @@ void PromptBoxes::messageBoxShowsIconButtonsAndDefault()
     int seenIcon = -1;
     int seenButtons = -1;
     int seenDefault = -1;
-    onModalBox([&](QWidget* widget) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        QVERIFY(box);
+    DialogWatch watch(DialogWatch::ofType<QMessageBox>(), [&](QWidget* widget) {
+        auto* box = static_cast<QMessageBox*>(widget);
         seenTitle = box->windowTitle();
         seenText = box->text();
         seenIcon = box->icon();
@@ -125,6 +109,7 @@ void PromptBoxes::messageBoxShowsIconButtonsAndDefault()
     const Prompts::Answer given =
         prompts.showMessage({Prompts::Icon(icon), Prompts::Buttons(buttons), Prompts::Answer(defaultButton),
                              QStringLiteral("Invalid Entry"), QStringLiteral("Please enter a value!")});
+    QVERIFY(watch.wait());
     QCOMPARE(int(given), answer);
     QCOMPARE(seenTitle, QStringLiteral("Invalid Entry"));
     QCOMPARE(seenText, QStringLiteral("Please enter a value!"));
@@ -223,9 +208,8 @@ void PromptBoxes::inputBoxProposesAndGivesTheText()
 
     QString proposal;
     QString title;
-    onModalBox([&](QWidget* widget) {
-        auto* dialog = qobject_cast<QInputDialog*>(widget);
-        QVERIFY(dialog);
+    DialogWatch watch(DialogWatch::ofType<QInputDialog>(), [&](QWidget* widget) {
+        auto* dialog = static_cast<QInputDialog*>(widget);
         proposal = dialog->textValue();
         title = dialog->windowTitle();
         dialog->setTextValue(typed);
@@ -235,8 +219,76 @@ void PromptBoxes::inputBoxProposesAndGivesTheText()
     QCOMPARE(prompts.askText(
                  {QStringLiteral("How many minutes?"), QStringLiteral("Refresh Interval"), QStringLiteral("30")}),
              expected);
+    QVERIFY(watch.wait());
     QCOMPARE(proposal, QStringLiteral("30"));
     QCOMPARE(title, QStringLiteral("Refresh Interval"));
+}
+
+void PromptBoxes::saveFileBoxOffersANameAndGivesTheChosenOne_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("saved") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void PromptBoxes::saveFileBoxOffersANameAndGivesTheChosenOne()
+{
+    QFETCH(bool, accept);
+    QTemporaryDir dir;
+    const QString proposal = dir.filePath(QStringLiteral("Shop sales 2026-12-07 to 2026-12-13.csv"));
+    const QString chosen = dir.filePath(QStringLiteral("week.csv"));
+
+    QWidget owner;
+    QtPrompts prompts;
+    prompts.setOwner(&owner);
+    QObject context;
+    QStringList given;
+    QString seenTitle;
+    QStringList seenFiles;
+    QString seenFilter;
+    bool seenModal = false;
+    DialogWatch watch(DialogWatch::ofType<QFileDialog>(), [&](QWidget* widget) {
+        auto* box = static_cast<QFileDialog*>(widget);
+        seenTitle = box->windowTitle();
+        seenFiles = box->selectedFiles();
+        seenFilter = box->selectedNameFilter();
+        seenModal = box->windowModality() != Qt::NonModal;
+        if (accept) {
+            // Typed into the name box, then Save, as a user does; the box reads the name from there.
+            if (auto* name = box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                name->setText(chosen);
+            }
+            // The file dialog keeps its own accept() protected.
+            static_cast<QDialog*>(box)->accept();
+        } else {
+            box->reject();
+        }
+    });
+    prompts.askSaveFile({QStringLiteral("Export Sales History"), proposal, QStringLiteral("CSV files (*.csv)")},
+                        &context, [&given](const QString& fileName) { given << fileName; });
+    // Back at once, with the box still to come.
+    QVERIFY(given.isEmpty());
+    QVERIFY(watch.wait());
+    QCOMPARE(seenTitle, QStringLiteral("Export Sales History"));
+    QCOMPARE(seenFiles, QStringList{proposal});
+    QCOMPARE(seenFilter, QStringLiteral("CSV files (*.csv)"));
+    QVERIFY(seenModal);
+    QCOMPARE(given, QStringList{accept ? chosen : QString()});
+    QTRY_VERIFY(owner.findChild<QFileDialog*>() == nullptr);
+}
+
+void PromptBoxes::scriptedSaveFileBoxAnswersInOrder()
+{
+    ScriptedPrompts prompts;
+    prompts.answerNextSaveFile(QStringLiteral("/tmp/first.csv"));
+    QStringList given;
+    const auto record = [&given](const QString& fileName) { given << fileName; };
+    prompts.askSaveFile({QStringLiteral("Export"), QStringLiteral("/home/a.csv"), QString()}, nullptr, record);
+    prompts.askSaveFile({QStringLiteral("Again"), QStringLiteral("/home/b.csv"), QString()}, nullptr, record);
+    // Nothing queued: cancelled, as a user pressing Esc.
+    QCOMPARE(given, (QStringList{QStringLiteral("/tmp/first.csv"), QString()}));
+    QCOMPARE(prompts.saveFiles().size(), 2);
+    QCOMPARE(prompts.saveFiles().at(1).proposal, QStringLiteral("/home/b.csv"));
 }
 
 QTEST_MAIN(PromptBoxes)

@@ -1,3 +1,4 @@
+#include "DialogWatch.h"
 #include "MainWindowFixture.h"
 #include "OpenedUrls.h"
 #include "TestFiles.h"
@@ -13,7 +14,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -223,23 +223,22 @@ void AboutBox::f11OpensANewBoxWithTheWindowsIconEachTime()
         QString shownName;
         qint64 shownIcon = 0;
         bool wasModal = false;
-        // Looks for the box while it runs its own event loop, then closes it from the keyboard.
-        QTimer watcher;
-        connect(&watcher, &QTimer::timeout, this, [&] {
-            auto* about = qobject_cast<frmAbout*>(QApplication::activeModalWidget());
-            if (about == nullptr) {
-                return;
-            }
-            watcher.stop();
-            wasModal = about->isModal();
+        int boxesWhenAskedAgain = 0;
+        // The box opens and the key returns at once; the watch closes it from the keyboard.
+        DialogWatch watch(DialogWatch::ofType<frmAbout>(), [&](QWidget* shown) {
+            auto* about = static_cast<frmAbout*>(shown);
+            wasModal = about->windowModality() == Qt::WindowModal;
             shownName = about->lblDistributed()->text();
             shownIcon = about->windowIcon().cacheKey();
+            // Asked again (from the tray's menu, say) while it is open: the open box comes to the front.
+            window.menus().mnuAbout->trigger();
+            boxesWhenAskedAgain = int(window.findChildren<frmAbout*>().size());
             QTest::keyClick(about, Qt::Key_Escape);
         });
-        watcher.start(20);
         QTest::keyClick(&window, Qt::Key_F11);
-        watcher.stop();
+        QVERIFY(watch.wait());
         QVERIFY(wasModal);
+        QCOMPARE(boxesWhenAskedAgain, 1);
         QCOMPARE(shownName,
                  opening == 1 ? QStringLiteral("Distributed By: ") : QStringLiteral("Distributed By: Later Name"));
         QCOMPARE(shownIcon, window.windowIcon().cacheKey());

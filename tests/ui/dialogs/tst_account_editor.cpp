@@ -264,8 +264,6 @@ void AccountEditorTest::storedAccountOpensWithItsValues_data()
 
     QTest::newRow("whole") << "en_US" << 33.0 << "33";
     QTest::newRow("hundred") << "en_US" << 100.0 << "100";
-    QTest::newRow("one and a half, en_US") << "en_US" << 1.5 << "1.5";
-    QTest::newRow("one and a half, de_DE") << "de_DE" << 1.5 << "1,5";
 }
 
 void AccountEditorTest::storedAccountOpensWithItsValues()
@@ -436,6 +434,7 @@ void AccountEditorTest::captionFollowsTheNickname()
     QCOMPARE(e.dialog->windowTitle(), QStringLiteral("ClickBank Account Details - "));
 }
 
+// Every check's cases are in the form's own test; here, that a refusal tells, keeps the dialog and focuses its field.
 void AccountEditorTest::refusedSavesKeepTheDialogOpen_data()
 {
     QTest::addColumn<QString>("locale");
@@ -447,33 +446,14 @@ void AccountEditorTest::refusedSavesKeepTheDialogOpen_data()
     const QString en = QStringLiteral("en_US");
     QTest::newRow("empty nickname") << en << QStringList{"", "l", "p", "100"} << kInputRequired << kNickMessage
                                     << "txtAccountNick";
-    QTest::newRow("nickname of spaces") << en << QStringList{"   ", "l", "p", "100"} << kInputRequired << kNickMessage
-                                        << "txtAccountNick";
-    QTest::newRow("first test first") << en << QStringList{"", "", "", "0"} << kInputRequired << kNickMessage
-                                      << "txtAccountNick";
     QTest::newRow("empty login") << en << QStringList{"n", " ", "p", "abc"} << kInputRequired << kLoginMessage
                                  << "txtLogin";
     QTest::newRow("empty password") << en << QStringList{"n", "l", "  ", "100"} << kInputRequired << kPasswordMessage
                                     << "txtPW";
     QTest::newRow("percentage 0") << en << QStringList{"n", "l", "p", "0"} << kInputRequired << kPercentMessage
                                   << "txtPercent";
-    QTest::newRow("percentage 101") << en << QStringList{"n", "l", "p", "101"} << kInputRequired << kPercentMessage
-                                    << "txtPercent";
-    QTest::newRow("percentage of letters")
-        << en << QStringList{"n", "l", "p", "abc"} << kInputRequired << kPercentMessage << "txtPercent";
-    QTest::newRow("percentage empty") << en << QStringList{"n", "l", "p", ""} << kInputRequired << kPercentMessage
-                                      << "txtPercent";
-    QTest::newRow("comma in en_US") << en << QStringList{"n", "l", "p", "1,5"} << kInputRequired << kPercentMessage
-                                    << "txtPercent";
-    QTest::newRow("point in de_DE") << "de_DE" << QStringList{"n", "l", "p", "1.5"} << kInputRequired << kPercentMessage
-                                    << "txtPercent";
 
     const QString unsupported = QStringLiteral("Unsupported Characters!");
-    QTest::newRow("nickname outside the code page")
-        << en << QStringList{QStringLiteral("Магазин"), "l", "p", "100"} << unsupported
-        << "Please specify an account nickname using only Western European letters, digits and signs: the project "
-           "file cannot keep the others!"
-        << "txtAccountNick";
     QTest::newRow("login outside the code page")
         << en << QStringList{"n", QStringLiteral("łukasz"), "p", "100"} << unsupported
         << "Please specify an account login using only Western European letters, digits and signs: the project "
@@ -484,11 +464,6 @@ void AccountEditorTest::refusedSavesKeepTheDialogOpen_data()
         << "Please specify an account password using only Western European letters, digits and signs: the "
            "project file cannot keep the others!"
         << "txtPW";
-    QTest::newRow("emoji nickname") << en << QStringList{QStringLiteral("Shop \U0001F600"), "l", "p", "100"}
-                                    << unsupported
-                                    << "Please specify an account nickname using only Western European letters, "
-                                       "digits and signs: the project file cannot keep the others!"
-                                    << "txtAccountNick";
 }
 
 void AccountEditorTest::refusedSavesKeepTheDialogOpen()
@@ -521,6 +496,7 @@ void AccountEditorTest::refusedSavesKeepTheDialogOpen()
     QCOMPARE(e.percent()->text(), fields[3]);
 }
 
+// What a save writes, case by case, is in the form's own test; here, that the boxes reach the account.
 void AccountEditorTest::acceptedSavesStoreTheTextsAsTyped_data()
 {
     QTest::addColumn<QString>("locale");
@@ -533,12 +509,6 @@ void AccountEditorTest::acceptedSavesStoreTheTextsAsTyped_data()
         << "en_US" << QStringList{"  Spaced  ", " login ", " pw ", "50", " x@y.z "} << 50.0;
     QTest::newRow("one and a half, en_US") << "en_US" << QStringList{"Half", "l", "p", "1.5", ""} << 1.5;
     QTest::newRow("one and a half, de_DE") << "de_DE" << QStringList{"Half", "l", "p", "1,5", ""} << 1.5;
-    QTest::newRow("bounds: 1") << "en_US" << QStringList{"One", "l", "p", "1", ""} << 1.0;
-    QTest::newRow("Western European characters")
-        << "en_US"
-        << QStringList{QStringLiteral("Café €uro"), QStringLiteral("jürgen"), QStringLiteral("pässwörd"), "25",
-                       QStringLiteral("ü@ö.de")}
-        << 25.0;
 }
 
 void AccountEditorTest::acceptedSavesStoreTheTextsAsTyped()
@@ -571,18 +541,15 @@ void AccountEditorTest::acceptedSavesStoreTheTextsAsTyped()
     QCOMPARE(added->DataDate(), QString());
 }
 
+// Which nicknames match is in the form's own test; here, what the dialog does with a match and without.
 void AccountEditorTest::duplicateNicknameOnAdding_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("refused");
 
-    QTest::newRow("same") << "Main Store"
-                          << "Main Store" << true;
     QTest::newRow("other case, spaces around the typed one") << "Main Store"
                                                              << "  mAIN sTORE " << true;
-    QTest::newRow("stored one has spaces around it") << " Main Store "
-                                                     << "Main Store" << false;
     QTest::newRow("different") << "Main Store"
                                << "Main Store 2" << false;
 }

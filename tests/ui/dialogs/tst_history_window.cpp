@@ -12,7 +12,10 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,7 +79,7 @@ private slots:
     void eachRangeShowsItsDaysInTheChartAndTheTable();
     void accountsAreOfferedUnderTheirLatestNames();
     void hoveringABarShowsItsFigure();
-    void theCsvIsTheTableWithPlainDots();
+    void exportAsksWhereAndSaysWhereItWrote();
     void withoutTheChartPluginTheTableStands();
 
 private:
@@ -147,16 +150,17 @@ void HistoryWindow::eachRangeShowsItsDaysInTheChartAndTheTable()
     QVERIFY(bars != nullptr);
     QCOMPARE(bars->count(), days);
     QCOMPARE(window.lblTotal()->text(), QStringLiteral("Total: ") + total);
+    // The table begins with today, the chart ends with it; both write the day as the user's short date.
     const int last = days - 1;
-    QCOMPARE(window.tblDays()->item(last, 0)->text(), QStringLiteral("2026-12-13"));
-    QCOMPARE(window.tblDays()->item(last, 1)->text(), todayShare);
+    QCOMPARE(window.tblDays()->item(0, 0)->text(), QStringLiteral("12/13/2026"));
+    QCOMPARE(window.tblDays()->item(0, 1)->text(), todayShare);
     QCOMPARE(bars->at(last), window.days().back().share);
     // The day a pay period began is marked in the table and its bar is drawn apart.
     for (int row = 0; row < days; ++row) {
-        const bool newPeriod = window.tblDays()->item(row, 0)->text() == QLatin1String("2026-12-08") &&
+        const bool newPeriod = window.tblDays()->item(row, 0)->text() == QLatin1String("12/8/2026") &&
                                account != QLatin1String("account-b");
         QCOMPARE(window.tblDays()->item(row, 2)->text(), newPeriod ? QStringLiteral("New period") : QString());
-        QCOMPARE(bars->isBarSelected(row), newPeriod);
+        QCOMPARE(bars->isBarSelected(last - row), newPeriod);
     }
 }
 
@@ -196,12 +200,12 @@ void HistoryWindow::hoveringABarShowsItsFigure()
         return view->mapFromScene(chart->mapToScene(inChart));
     };
     QTest::mouseMove(view->viewport(), viewPoint(6, 11.25));
-    QTRY_COMPARE(QToolTip::text(), QStringLiteral("2026-12-13: $22.50"));
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("12/13/2026: $22.50"));
     QTest::mouseMove(view->viewport(), viewPoint(1, 25));
-    QTRY_COMPARE(QToolTip::text(), QStringLiteral("2026-12-08: $50.00 (a new pay period began)"));
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("12/8/2026: $50.00 (a new pay period began)"));
 }
 
-void HistoryWindow::theCsvIsTheTableWithPlainDots()
+void HistoryWindow::exportAsksWhereAndSaysWhereItWrote()
 {
     // Where the comma is the decimal separator the table writes money that way; the file never does.
     QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
@@ -209,10 +213,19 @@ void HistoryWindow::theCsvIsTheTableWithPlainDots()
     frmHistory window(*m_history, m_clock, m_prompts, m_plugins);
     window.reload();
     window.showRange(frmHistory::Range::Last7Days);
-    QCOMPARE(window.tblDays()->item(6, 1)->text(), QStringLiteral("$1.257,25"));
+    QCOMPARE(window.tblDays()->item(0, 0)->text(), QStringLiteral("13.12.2026"));
+    QCOMPARE(window.tblDays()->item(0, 1)->text(), QStringLiteral("$1.257,25"));
+    QVERIFY(window.lblExported()->isHidden());
 
     const QString fileName = m_dir->filePath(QStringLiteral("week.csv"));
-    QVERIFY(window.exportCsv(fileName));
+    m_prompts.answerNextSaveFile(fileName);
+    window.cmdExport()->click();
+    QCOMPARE(m_prompts.saveFiles().size(), 1);
+    const Prompts::SaveFile& asked = m_prompts.saveFiles().first();
+    QCOMPARE(asked.title, QStringLiteral("Export Sales History"));
+    QCOMPARE(asked.proposal, QDir::home().filePath(QStringLiteral("All Accounts sales 2026-12-07 to 2026-12-13.csv")));
+    QCOMPARE(asked.filter, QStringLiteral("CSV files (*.csv)"));
+    QVERIFY(m_prompts.messages().isEmpty());
     QCOMPARE(readFile(fileName), QByteArray("Date,Your Share,Pay Period\r\n"
                                             "2026-12-07,0.00,\r\n"
                                             "2026-12-08,50.00,New period\r\n"
@@ -221,6 +234,27 @@ void HistoryWindow::theCsvIsTheTableWithPlainDots()
                                             "2026-12-11,0.00,\r\n"
                                             "2026-12-12,30.00,\r\n"
                                             "2026-12-13,1257.25,\r\n"));
+    QVERIFY(!window.lblExported()->isHidden());
+    QCOMPARE(window.lblExported()->text(), QStringLiteral("The sales history was written to %1.").arg(fileName));
+
+    // Cancelled: nothing written, nothing said, the last notice stays.
+    QVERIFY(QFile::remove(fileName));
+    window.cmdExport()->click();
+    QCOMPARE(m_prompts.saveFiles().size(), 2);
+    QVERIFY(!QFile::exists(fileName));
+    QVERIFY(m_prompts.messages().isEmpty());
+
+    // A file that cannot be written is told in a box, and the notice goes.
+    const QString nowhere = m_dir->filePath(QStringLiteral("no-such-folder/week.csv"));
+    m_prompts.answerNextSaveFile(nowhere);
+    window.cmdExport()->click();
+    QCOMPARE(m_prompts.messages().size(), 1);
+    const Prompts::Message& box = m_prompts.messages().first();
+    QCOMPARE(box.icon, Prompts::Icon::Exclamation);
+    QCOMPARE(box.buttons, Prompts::Buttons::Ok);
+    QCOMPARE(box.title, QStringLiteral("Export Sales History"));
+    QCOMPARE(box.text, QStringLiteral("The sales history could not be written to %1.").arg(nowhere));
+    QVERIFY(window.lblExported()->isHidden());
 }
 
 void HistoryWindow::withoutTheChartPluginTheTableStands()

@@ -1,6 +1,7 @@
 // The SMTP settings dialog: its make-up, what it shows of the stored settings, the four checks, what a save stores,
 // the keyboard (focus, Tab, Alt+S, Enter, Esc), the password the keychain could not give, and its menu entry.
 
+#include "DialogWatch.h"
 #include "MainWindowFixture.h"
 #include "ScriptedPrompts.h"
 
@@ -16,7 +17,6 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -206,6 +206,7 @@ void SmtpConfigDialog::labelsReadAndSitAsDesigned()
     QCOMPARE(found.first()->font(), dialog.font());
 }
 
+// How the sender line splits is in the settings' own test; here, that the boxes show it.
 void SmtpConfigDialog::opensWithTheStoredSettings_data()
 {
     QTest::addColumn<QString>("senderLine");
@@ -218,22 +219,6 @@ void SmtpConfigDialog::opensWithTheStoredSettings_data()
     QTest::newRow("name and address") << "Shop Owner <owner@shop.example>"
                                       << "Shop Owner"
                                       << "owner@shop.example";
-    QTest::newRow("spaces around the name") << "  Shop Owner   <owner@shop.example>"
-                                            << "Shop Owner"
-                                            << "owner@shop.example";
-    QTest::newRow("\"<\" in the name") << "A<B Shop <owner@shop.example>"
-                                       << "A"
-                                       << "B Shop <owner@shop.example";
-    QTest::newRow("no closing \">\"") << "Shop <owner@shop.example"
-                                      << "Shop"
-                                      << "";
-    // Only spaces are taken off the name's ends.
-    QTest::newRow("name ending in a tab") << "Shop\t <owner@shop.example>"
-                                          << "Shop\t"
-                                          << "owner@shop.example";
-    QTest::newRow("name between tabs") << " \tShop Owner\t  <owner@shop.example>"
-                                       << "\tShop Owner\t"
-                                       << "owner@shop.example";
 }
 
 void SmtpConfigDialog::opensWithTheStoredSettings()
@@ -276,24 +261,6 @@ void SmtpConfigDialog::saveStoresAsTypedAndReopensSplit_data()
                            << "587"
                            << "Shop Owner"
                            << "owner@shop.example";
-    QTest::newRow("spaces kept in store, trimmed on show") << "  Shop  "
-                                                           << "owner@shop.example"
-                                                           << "25"
-                                                           << ""
-                                                           << ""
-                                                           << "  Shop   <owner@shop.example>"
-                                                           << "25"
-                                                           << "Shop"
-                                                           << "owner@shop.example";
-    QTest::newRow("\"<\" in the name cuts it at the next opening") << "A<B Shop"
-                                                                   << "owner@shop.example"
-                                                                   << "25"
-                                                                   << ""
-                                                                   << ""
-                                                                   << "A<B Shop <owner@shop.example>"
-                                                                   << "25"
-                                                                   << "A"
-                                                                   << "B Shop <owner@shop.example";
     QTest::newRow("port with spaces") << "Shop"
                                       << "owner@shop.example"
                                       << " 465 "
@@ -384,6 +351,7 @@ void SmtpConfigDialog::storedTextsLongerThanTheirBoxesShowAndSaveWhole()
     QCOMPARE(d.box(qPrintable(box))->text(), longText);
 }
 
+// Each check's cases are in the settings' own test; here, that a refusal tells, keeps the dialog and focuses its box.
 void SmtpConfigDialog::checksRefuseWithMessageAndFocus_data()
 {
     QTest::addColumn<QString>("name");
@@ -407,27 +375,13 @@ void SmtpConfigDialog::checksRefuseWithMessageAndFocus_data()
                                         << "";
     QTest::newRow("name of two") << "ab" << address << server << "25"
                                  << "txtEmailName" << nameMessage;
-    QTest::newRow("name of spaces") << "    " << address << server << "25"
-                                    << "txtEmailName" << nameMessage;
     QTest::newRow("address of six") << name << "a@b.cd" << server << "25"
                                     << "txtEmailAddress" << addressMessage;
-    QTest::newRow("address not checked as an address") << name << "no-at-sign" << server << "25"
-                                                       << ""
-                                                       << "";
     QTest::newRow("server of six") << name << address << "smtp.x"
                                    << "25"
                                    << "txtSMTPServer" << serverMessage;
     QTest::newRow("port 0") << name << address << server << "0"
                             << "txtSMTPPort" << portMessage;
-    QTest::newRow("port 32767") << name << address << server << "32767"
-                                << ""
-                                << "";
-    QTest::newRow("port 32768") << name << address << server << "32768"
-                                << "txtSMTPPort" << portMessage;
-    QTest::newRow("port with letters") << name << address << server << "25a"
-                                       << "txtSMTPPort" << portMessage;
-    QTest::newRow("port empty") << name << address << server << ""
-                                << "txtSMTPPort" << portMessage;
     QTest::newRow("first failure wins") << "ab" << address << "smtp"
                                         << "0"
                                         << "txtEmailName" << nameMessage;
@@ -592,26 +546,47 @@ void SmtpConfigDialog::menuEntryOpensTheDialog()
     frmMain& window = fixture.window();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy changed(&window, &frmMain::projectChanged);
 
-    QString seenTitle;
-    QString seenServer;
-    QString seenFocus; // the dialog is gone once the command returns: keep the name, not the widget
-    QTimer::singleShot(0, this, [&] {
-        QVERIFY(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000));
-        QWidget* dialog = QApplication::activeModalWidget();
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
-        seenTitle = dialog->windowTitle();
-        seenServer = dialog->findChild<QLineEdit*>(QStringLiteral("txtSMTPServer"))->text();
-        seenFocus = dialog->focusWidget() != nullptr ? dialog->focusWidget()->objectName() : QString();
-        QTest::keyClick(dialog, Qt::Key_Escape);
-    });
-    // Ctrl+S, as the menu shows it.
-    QCOMPARE(window.menus().mnuSMTPConfig->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
-    window.menus().mnuSMTPConfig->trigger();
-    QCOMPARE(seenTitle, QStringLiteral("SMTP Mail Configuration"));
-    QCOMPARE(seenServer, QStringLiteral("smtp.shop.example"));
-    QCOMPARE(seenFocus, QStringLiteral("txtEmailName"));
-    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    // Esc first, then a save: only the save is a change of the project, one that may ask the keychain.
+    for (const bool save : {false, true}) {
+        QString seenTitle;
+        QString seenServer;
+        QString seenFocus; // the dialog is gone once the watch reports: keep the name, not the widget
+        bool windowModal = false;
+        int dialogsWhenAskedAgain = 0;
+        DialogWatch watch(DialogWatch::ofType<frmSMTPConfig>(), [&](QWidget* dialog) {
+            seenTitle = dialog->windowTitle();
+            seenServer = dialog->findChild<QLineEdit*>(QStringLiteral("txtSMTPServer"))->text();
+            seenFocus = dialog->focusWidget() != nullptr ? dialog->focusWidget()->objectName() : QString();
+            windowModal = dialog->windowModality() == Qt::WindowModal;
+            window.menus().mnuSMTPConfig->trigger();
+            dialogsWhenAskedAgain = int(window.findChildren<frmSMTPConfig*>().size());
+            if (save) {
+                dialog->findChild<QLineEdit*>(QStringLiteral("txtEmailName"))->setText(QStringLiteral("Shop"));
+                dialog->findChild<QLineEdit*>(QStringLiteral("txtEmailAddress"))
+                    ->setText(QStringLiteral("owner@shop.example"));
+                dialog->findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
+            } else {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            }
+        });
+        // Ctrl+S, as the menu shows it; the command returns while the dialog is open.
+        QCOMPARE(window.menus().mnuSMTPConfig->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        window.menus().mnuSMTPConfig->trigger();
+        QVERIFY(watch.wait());
+        QCOMPARE(seenTitle, QStringLiteral("SMTP Mail Configuration"));
+        QCOMPARE(seenServer, QStringLiteral("smtp.shop.example"));
+        QCOMPARE(seenFocus, QStringLiteral("txtEmailName"));
+        QVERIFY(windowModal);
+        QCOMPARE(dialogsWhenAskedAgain, 1);
+        QVERIFY(fixture.prompts.messages().isEmpty());
+        QCOMPARE(changed.count(), save ? 1 : 0);
+        // Gone once closed.
+        QTRY_COMPARE(window.findChildren<frmSMTPConfig*>().size(), 0);
+    }
+    QCOMPARE(changed.first().first().toBool(), true);
+    QCOMPARE(fixture.project.SMTPBody(), QStringLiteral("Shop <owner@shop.example>"));
 }
 
 QTEST_MAIN(SmtpConfigDialog)

@@ -1,3 +1,4 @@
+#include "DialogWatch.h"
 #include "MainWindowFixture.h"
 
 #include "model/CBAccount.h"
@@ -15,8 +16,8 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -48,30 +49,25 @@ QStringList Nicks(const TallivoxProject& project)
     return nicks;
 }
 
-// Runs `command`, which may open a modal window or a pop-up menu and then waits in it until it closes; `handle`
-// gets each one that opens meanwhile and must close it. Gives how many opened. A command that opens nothing has
-// returned before the first look, so nothing needs waiting for.
+// Runs `command`, which may open a dialog (it shows before the command returns) or a pop-up menu (which waits in
+// the command until it closes); `handle` gets each one that opens and closes it. Gives how many opened and were
+// closed by `handle`, or -1 when one had to be closed for it.
 int RunWithModalHandler(const std::function<void()>& command, const std::function<void(QWidget*)>& handle)
 {
-    int opened = 0;
-    QSet<QWidget*> seen;
-    QTimer watch;
-    watch.setInterval(20);
-    QObject::connect(&watch, &QTimer::timeout, [&opened, &seen, &handle] {
-        QWidget* shown = QApplication::activePopupWidget();
-        if (shown == nullptr) {
-            shown = QApplication::activeModalWidget();
-        }
-        // Each window once: a mnemonic's click, for one, lands a moment after its key.
-        if (shown != nullptr && shown->isVisible() && !seen.contains(shown)) {
-            seen.insert(shown);
-            ++opened;
-            handle(shown);
-        }
-    });
-    watch.start();
+    const auto isDialogOrMenu = [](QWidget* window) {
+        return qobject_cast<QDialog*>(window) != nullptr || qobject_cast<QMenu*>(window) != nullptr;
+    };
+    DialogWatch watch(isDialogOrMenu, handle);
     command();
-    return opened;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const int open = int(std::count_if(windows.cbegin(), windows.cend(), [&isDialogOrMenu](QWidget* window) {
+        return window->isVisible() && isDialogOrMenu(window);
+    }));
+    const int expected = watch.closedByActs() + open;
+    if (expected == 0) {
+        return 0;
+    }
+    return watch.wait(expected) ? watch.seen() : -1;
 }
 
 } // namespace
@@ -226,15 +222,16 @@ void AccountCommandsTest::addOpensAnEmptyEditorAndItsSaveRebuildsTheList()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     QString caption;
+    qint32 editID = -1;
     const int opened = RunWithModalHandler([&window] { window.menus().mnuAddAccount->trigger(); },
-                                           [&caption](QWidget* shown) {
+                                           [&caption, &editID](QWidget* shown) {
                                                auto* editor = qobject_cast<frmAccount*>(shown);
                                                if (editor == nullptr) {
                                                    shown->close();
                                                    return;
                                                }
                                                caption = editor->windowTitle();
-                                               QCOMPARE(editor->EditID(), 0);
+                                               editID = editor->EditID();
                                                const auto box = [editor](const char* name) {
                                                    return editor->findChild<QLineEdit*>(QLatin1String(name));
                                                };
@@ -244,6 +241,7 @@ void AccountCommandsTest::addOpensAnEmptyEditorAndItsSaveRebuildsTheList()
                                                QTest::keyClick(editor, Qt::Key_S, Qt::AltModifier);
                                            });
     QCOMPARE(opened, 1);
+    QCOMPARE(editID, 0);
     QCOMPARE(caption, QStringLiteral("ClickBank Account Details - New Account"));
     QCOMPARE(Nicks(f.project), (QStringList{"Existing", "Added"}));
     QCOMPARE(RowNicks(*window.lstSales()), (QStringList{"Existing", "Added"}));

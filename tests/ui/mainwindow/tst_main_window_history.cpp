@@ -8,14 +8,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 // The main window keeps every account page it reads in the sales history and shows it in "Sales History"; a history
 // that cannot be kept is said once and changes nothing else.
@@ -87,8 +85,9 @@ void MainWindowHistory::eachChangedReadingIsKeptAndOutlivesItsAccount()
     QVERIFY(shown != nullptr && shown->isVisible());
     QCOMPARE(shown->cmbAccount()->count(), 2);
     QCOMPARE(shown->cmbAccount()->itemText(1), QStringLiteral("Alpha"));
-    // Its first reading brought its day (half of $40.00), the new pay period its $50.00 (half of it).
-    QCOMPARE(shown->tblDays()->item(shown->tblDays()->rowCount() - 1, 1)->text(), QStringLiteral("$45.00"));
+    // Its first reading brought its day (half of $40.00), the new pay period its $50.00 (half of it): today, the
+    // table's first row.
+    QCOMPARE(shown->tblDays()->item(0, 1)->text(), QStringLiteral("$45.00"));
 }
 
 void MainWindowHistory::aDamagedHistoryIsSaidOnceAndTheMonitoringGoesOn()
@@ -150,29 +149,15 @@ void MainWindowHistory::theHistoryWindowIsReachedAndUsedFromTheKeyboard()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), shown->cmdExport());
 
-    // The save box gets the file's name and Enter. Its name box completes what is typed in a pop-up of its own, so
-    // the name is put in whole.
+    // The save box, answered with the file's name, offers one that names the account and the period.
     const QString fileName = m_dir->filePath(QStringLiteral("quarter.csv"));
-    QTimer watch;
-    watch.setInterval(20);
-    connect(&watch, &QTimer::timeout, [&watch, &fileName] {
-        auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        auto* name = box != nullptr ? box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-        if (name == nullptr || !name->isVisible()) {
-            return;
-        }
-        watch.stop();
-        name->setText(fileName);
-        QTest::keyClick(name, Qt::Key_Return);
-    });
-    watch.start();
-    // Whatever happens, the box does not outlive a few seconds.
-    QTimer::singleShot(10000, [] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            modal->close();
-        }
-    });
+    f.prompts.answerNextSaveFile(fileName);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(f.prompts.saveFiles().size(), 1);
+    QCOMPARE(QFileInfo(f.prompts.saveFiles().first().proposal).fileName(),
+             QStringLiteral("All Accounts sales 2026-09-15 to 2026-12-13.csv"));
+    QCOMPARE(shown->lblExported()->text(), QStringLiteral("The sales history was written to %1.").arg(fileName));
+    QVERIFY(shown->lblExported()->isVisible());
     const QList<QByteArray> lines = readFile(fileName).split('\n');
     QCOMPARE(lines.first(), QByteArray("Date,Your Share,Pay Period\r"));
     QCOMPARE(lines.size(), 1 + 90 + 1);

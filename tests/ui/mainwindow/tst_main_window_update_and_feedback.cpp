@@ -1,6 +1,7 @@
 // The update check and the feedback dialog as the main window reaches them: the check at set-up, the two menu
 // entries, and Yes to an update, which opens its page and closes the window.
 
+#include "DialogWatch.h"
 #include "FixtureDocument.h"
 #include "MainWindowFixture.h"
 
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -148,15 +148,18 @@ void MainWindowUpdateAndFeedback::theSuggestionBoxOpensWithTheEmailBoxFocused()
 
     QString shown;
     bool emailFocused = false;
-    QTimer::singleShot(0, this, [&] {
-        QVERIFY(QTest::qWaitFor([] { return qobject_cast<frmSuggest*>(QApplication::activeModalWidget()); }, 5000));
-        auto* dialog = qobject_cast<frmSuggest*>(QApplication::activeModalWidget());
+    bool windowModal = false;
+    DialogWatch watch(DialogWatch::ofType<frmSuggest>(), [&](QWidget* opened) {
+        auto* dialog = static_cast<frmSuggest*>(opened);
         shown = dialog->windowTitle();
+        windowModal = dialog->windowModality() == Qt::WindowModal;
         // The widget that has the focus whenever the dialog is the active window.
         emailFocused = dialog->focusWidget() == dialog->txtEmail();
         QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
     });
-    entry->trigger(); // returns when the modal dialog closes
+    entry->trigger(); // returns at once: the dialog runs no event loop of its own
+    QVERIFY(watch.wait());
+    QVERIFY(windowModal);
     QCOMPARE(shown, QStringLiteral("Bug Report/Suggestion Box"));
     QVERIFY(emailFocused);
     QVERIFY(f.window().isVisible());
