@@ -144,7 +144,7 @@ void RefreshCycle::StartRefresh()
     setRefreshing(true);
     emit bannerRotationDue();
     m_readingAlone = false;
-    // Every account has its turn now: the accounts due at once leave the list as their turns begin.
+    // This refresh reads the accounts as they are now; those due at once leave the list as their turns begin.
     m_edits.takeAsSeen(m_project.Accounts());
     m_accountPosition = 1;
     m_totalDaySales = 0;

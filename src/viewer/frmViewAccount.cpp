@@ -14,7 +14,7 @@
 namespace {
 
 const QString kCaptionPrefix = QStringLiteral("View Account - ");
-// Twips.
+// The height of the strip below the browser that holds the button, in twips.
 constexpr int kButtonStrip = 540;
 
 // Scheme, host, port and path: where the sign-in page was asked for and where it must still be.
