@@ -408,8 +408,12 @@ void RefreshCycle::endPass()
             return;
         }
     }
-    if (std::exchange(m_readingAlone, false)) {
+    // A reading of a few accounts alone is no refresh: the others' figures are as old as the last one.
+    const bool alone = std::exchange(m_readingAlone, false);
+    if (alone) {
         sumTotalsOfLastTurns();
+    } else {
+        m_lastRefreshEnd = m_clock.now();
     }
     setRefreshing(false);
     // Of every account, not only those of this pass: a reading of a few accounts alone leaves the others' waits.
@@ -421,7 +425,6 @@ void RefreshCycle::endPass()
             nicks << account->AccountNick();
         }
     }
-    m_lastRefreshEnd = m_clock.now();
     emit keychainWaitChanged(nicks);
     emit refreshEnded();
     // Changed while the refresh ran, after their turns.

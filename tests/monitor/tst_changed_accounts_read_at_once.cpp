@@ -156,6 +156,7 @@ void ChangedAccountsReadAtOnce::aChangeAtRestIsReadAtOnceAlone()
     QCOMPARE(m.cycle().TotalPeriodSales(), 30.0);
     const QStringList signInsBefore = m_service->signIns();
     const int accountPagesBefore = m_service->requestCount(QStringLiteral("/account/mainMenu.htm"));
+    const QDateTime refreshEnd = m.cycle().lastRefreshEnd();
     m.fixture.clock.advanceMinutes(5);
     const int minutes = m.cycle().MinuteCount();
 
@@ -221,6 +222,8 @@ void ChangedAccountsReadAtOnce::aChangeAtRestIsReadAtOnceAlone()
     QCOMPARE(titles.last().first().toString(), kNormalTitle);
     QCOMPARE(banners.count(), 0);
     QCOMPARE(m.cycle().MinuteCount(), minutes);
+    // No refresh: the other accounts' figures are as old as the last one, which the strip's tip names.
+    QCOMPARE(m.cycle().lastRefreshEnd(), refreshEnd);
 
     // Read once: telling the cycle again of nothing new reads nothing.
     m.cycle().takeAccountChanges();
