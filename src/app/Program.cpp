@@ -129,8 +129,9 @@ void Program::wire()
     QObject::connect(&cycle, &RefreshCycle::keychainWaitChanged, &window, &frmMain::showKeychainWait);
     QObject::connect(&cycle, &RefreshCycle::refreshEnded, &window, &frmMain::showStripTip);
     QObject::connect(window.menus().mnuRefresh, &QAction::triggered, &cycle, &RefreshCycle::StartRefresh);
-    // A removed account's session goes with it, and an edited login or password ends the one it opened.
-    QObject::connect(&window, &frmMain::accountsChanged, &cycle, &RefreshCycle::forgetEndedSessions);
+    // A removed account's session goes with it, and an edited login, password or key ends the one it opened; an
+    // account added, or edited in those, is read at once rather than at the next refresh.
+    QObject::connect(&window, &frmMain::accountsChanged, &cycle, &RefreshCycle::takeAccountChanges);
     // Whether or not a refresh reads the accounts.
     QObject::connect(&m_clock, &Clock::minuteElapsed, &window, &frmMain::showServiceDay);
 

@@ -35,6 +35,7 @@ RefreshCycle::RefreshCycle(TallivoxProject& project, const RURedizizEdizire& bra
     connect(&m_clock, &Clock::minuteElapsed, this, &RefreshCycle::onMinuteElapsed);
     connect(&m_clock, &Clock::turnTimeElapsed, this, &RefreshCycle::onTurnTimeElapsed);
     connect(&m_clock, &Clock::pauseElapsed, this, &RefreshCycle::beginTurn);
+    m_edits.takeAsSeen(m_project.Accounts());
     m_clock.startMinuteTimer();
     m_lastTick = m_clock.now();
 }
@@ -142,6 +143,9 @@ void RefreshCycle::StartRefresh()
     ++m_step;
     setRefreshing(true);
     emit bannerRotationDue();
+    m_readingAlone = false;
+    // This refresh reads the accounts as they are now; those due at once leave the list as their turns begin.
+    m_edits.takeAsSeen(m_project.Accounts());
     m_accountPosition = 1;
     m_totalDaySales = 0;
     m_totalPeriodSales = 0;
@@ -178,9 +182,10 @@ void RefreshCycle::ReadNextAccount()
         if (!account || account->CredentialsKnown()) {
             break;
         }
-        if (!m_latePass) {
+        if (!m_latePass && !m_readingAlone) {
             m_passwordWaits << m_accountPosition;
         }
+        settleDue(account);
         AccountStatus waiting;
         waiting.kind = AccountStatus::Kind::WaitingForKeychain;
         waiting.time = m_clock.now();
@@ -221,6 +226,7 @@ void RefreshCycle::beginTurn()
         ReadNextAccount();
         return;
     }
+    settleDue(account);
     if (account->UsesApi()) {
         readThroughApi(account);
         return;
@@ -273,13 +279,102 @@ void RefreshCycle::holdBack(const QDateTime& until)
     }
 }
 
-void RefreshCycle::forgetEndedSessions()
+void RefreshCycle::takeAccountChanges()
 {
     m_sessions.forgetEnded();
+    for (const std::shared_ptr<CBAccount>& account : m_edits.takeNews(m_project.Accounts())) {
+        const bool due =
+            std::any_of(m_dueAtOnce.cbegin(), m_dueAtOnce.cend(),
+                        [&account](const std::weak_ptr<CBAccount>& held) { return held.lock() == account; });
+        if (!due) {
+            m_dueAtOnce.push_back(account);
+        }
+    }
+    if (!m_refreshing) {
+        scheduleDueReading();
+    }
+}
+
+void RefreshCycle::scheduleDueReading()
+{
+    // After the dialog that changed the accounts has closed, and never inside a handler of the cycle's own signals.
+    if (!m_dueAtOnce.empty() && !m_stopped) {
+        QMetaObject::invokeMethod(this, &RefreshCycle::readDueAccounts, Qt::QueuedConnection);
+    }
+}
+
+void RefreshCycle::readDueAccounts()
+{
+    if (m_stopped || m_refreshing) {
+        return;
+    }
+    m_readingAlone = true;
+    m_latePass = false;
+    m_lateTurns.clear();
+    m_passwordWaits.clear();
+    m_awaitingPasswords = false;
+    m_accountPosition = takeDuePosition();
+    if (m_accountPosition > m_project.Accounts().Count()) {
+        // Every one of them was removed meanwhile.
+        m_readingAlone = false;
+        return;
+    }
+    setRefreshing(true);
+    ReadNextAccount();
+}
+
+void RefreshCycle::settleDue(const std::shared_ptr<CBAccount>& account)
+{
+    std::erase_if(m_dueAtOnce, [&account](const std::weak_ptr<CBAccount>& held) {
+        const std::shared_ptr<CBAccount> due = held.lock();
+        return !due || due == account;
+    });
+}
+
+int RefreshCycle::takeDuePosition()
+{
+    const CBAccounts& accounts = m_project.Accounts();
+    while (!m_dueAtOnce.empty()) {
+        const std::shared_ptr<CBAccount> due = m_dueAtOnce.front().lock();
+        m_dueAtOnce.erase(m_dueAtOnce.begin());
+        for (int position = 1; due && position <= accounts.Count(); ++position) {
+            if (accounts.Items(position) == due) {
+                return position;
+            }
+        }
+    }
+    return accounts.Count() + 1;
+}
+
+void RefreshCycle::sumTotalsOfLastTurns()
+{
+    m_totalDaySales = 0;
+    m_totalPeriodSales = 0;
+    const CBAccounts& accounts = m_project.Accounts();
+    for (int position = 1; position <= accounts.Count(); ++position) {
+        const std::shared_ptr<CBAccount> account = accounts.Items(position);
+        if (!account) {
+            continue;
+        }
+        // What a refresh adds: the figures of an account read, or held back with those of its reading before.
+        const AccountStatus last = status(account);
+        if (last.kind != AccountStatus::Kind::Read && last.kind != AccountStatus::Kind::HeldBack) {
+            continue;
+        }
+        if (last.payPeriod) {
+            m_totalPeriodSales += *last.payPeriod * account->AccountPercentage() / 100;
+        }
+        if (last.today) {
+            m_totalDaySales += *last.today * account->AccountPercentage() / 100;
+        }
+    }
 }
 
 int RefreshCycle::nextPosition()
 {
+    if (m_readingAlone) {
+        return takeDuePosition();
+    }
     if (!m_latePass) {
         return m_accountPosition + 1;
     }
@@ -294,7 +389,7 @@ void RefreshCycle::advanceToNextAccount()
 
 void RefreshCycle::endPass()
 {
-    if (!m_latePass && !m_passwordWaits.isEmpty()) {
+    if (!m_readingAlone && !m_latePass && !m_passwordWaits.isEmpty()) {
         if (m_project.FetchingPasswords()) {
             // The keychain has not answered yet; the refresh waits for it, no longer than the keychain's own wait.
             m_awaitingPasswords = true;
@@ -313,20 +408,35 @@ void RefreshCycle::endPass()
             return;
         }
     }
+    // A reading of a few accounts alone is no refresh: the others' figures are as old as the last one.
+    const bool alone = std::exchange(m_readingAlone, false);
+    if (alone) {
+        sumTotalsOfLastTurns();
+    } else {
+        m_lastRefreshEnd = m_clock.now();
+    }
     setRefreshing(false);
+    // Of every account, not only those of this pass: a reading of a few accounts alone leaves the others' waits.
     QStringList nicks;
-    for (const int position : std::as_const(m_passwordWaits)) {
-        if (const std::shared_ptr<CBAccount> account = m_project.Accounts().Items(position)) {
+    const CBAccounts& accounts = m_project.Accounts();
+    for (int position = 1; position <= accounts.Count(); ++position) {
+        const std::shared_ptr<CBAccount> account = accounts.Items(position);
+        if (account && status(account).kind == AccountStatus::Kind::WaitingForKeychain) {
             nicks << account->AccountNick();
         }
     }
-    m_lastRefreshEnd = m_clock.now();
     emit keychainWaitChanged(nicks);
     emit refreshEnded();
+    // Changed while the refresh ran, after their turns.
+    if (!m_stopped && !m_refreshing) {
+        scheduleDueReading();
+    }
 }
 
 void RefreshCycle::takeFetchedPasswords()
 {
+    // What the keychain gave is no edit of the user's.
+    m_edits.takeAsSeen(m_project.Accounts());
     emit keychainAnswered();
     if (std::exchange(m_awaitingPasswords, false) && m_refreshing && !m_stopped) {
         endPass();

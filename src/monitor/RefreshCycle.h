@@ -1,5 +1,6 @@
 #pragma once
 
+#include "monitor/AccountEdits.h"
 #include "monitor/AccountPageFigures.h"
 #include "monitor/AccountSessions.h"
 #include "monitor/AccountStatus.h"
@@ -18,6 +19,7 @@
 #include <optional>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 class ApiTransport;
 class Browser;
@@ -34,6 +36,11 @@ class TallivoxProject;
 // through the hidden browser: an account whose session at the service lives is read with its account page alone,
 // any other signs in first, in the same turn, as far as the pacer allows. The cycle is a chain of page events, so
 // the window's other events run between two steps. The window reads the state below whenever it draws.
+//
+// An account the user adds, or changes in its login, password or API key, is read at once, alone, without waiting
+// for the interval; while a refresh runs, the refresh reads it if its turn is still to come, else it is read right
+// after the refresh. Such a reading runs the same turn as a refresh, with the refreshing title and the same signals,
+// and ends with refreshEnded, but rotates no banner and leaves the minute count alone.
 //
 // What the cycle needs from the rest of the program it asks for through the signals below; each does nothing until the
 // program connects it, and every one is emitted synchronously on the user-interface thread.
@@ -84,9 +91,9 @@ public:
     void StartRefresh();
     // Reads the account at AccountPosition, or ends the cycle past the last one.
     void ReadNextAccount();
-    // Accounts were added, edited or removed: the sessions of removed accounts, and of those whose login or password
-    // changed, go.
-    void forgetEndedSessions();
+    // Accounts were added, edited or removed: the sessions of removed accounts, and of those whose login, password or
+    // key changed, go; the accounts added, and those changed in their login, password or key, are read at once.
+    void takeAccountChanges();
 
     // For good, at the close: no page event or minute tick reaches the cycle after this, and no refusal box opens.
     void stop();
@@ -155,6 +162,16 @@ private:
     // Every account had its turn: reads those whose password came meanwhile, or ends the refresh.
     void endPass();
     void takeFetchedPasswords();
+    // Reads the accounts due at once, unless a refresh runs: its end calls this again.
+    void readDueAccounts();
+    void scheduleDueReading();
+    // The account's turn begins with the credentials it has now: it is no longer due at once.
+    void settleDue(const std::shared_ptr<CBAccount>& account);
+    // The position of the next account due at once, taken off the list; past the last account when none is left.
+    int takeDuePosition();
+    // The totals as the accounts' last turns left them: after a reading of a few accounts alone, the refresh's totals
+    // with those accounts' new figures in place of their old ones.
+    void sumTotalsOfLastTurns();
 
     TallivoxProject& m_project;
     const RURedizizEdizire& m_brand;
@@ -163,6 +180,11 @@ private:
     ReadingPacer& m_pacer;
     RefusalBox* m_refusals = nullptr;
     AccountSessions m_sessions;
+    AccountEdits m_edits;
+    // The accounts to read at once, in the order the user changed them.
+    std::vector<std::weak_ptr<CBAccount>> m_dueAtOnce;
+    // The pass reads only the accounts due at once.
+    bool m_readingAlone = false;
 
     int m_accountPosition = 0;
     double m_totalDaySales = 0;

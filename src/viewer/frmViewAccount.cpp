@@ -1,16 +1,21 @@
 #include "viewer/frmViewAccount.h"
 
 #include "platform/Hosts.h"
+#include "ui/desktop/OpenWithShell.h"
 #include "ui/widgets/Twips.h"
 #include "viewer/WebEngineBrowserView.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
 
 namespace {
 
 const QString kCaptionPrefix = QStringLiteral("View Account - ");
+// The height of the strip below the browser that holds the button, in twips.
+constexpr int kButtonStrip = 540;
 
 // Scheme, host, port and path: where the sign-in page was asked for and where it must still be.
 bool isSignInAddress(const QUrl& url)
@@ -28,7 +33,8 @@ frmViewAccount::frmViewAccount(ViewerRequest request, QWidget* parent) : QDialog
     // A fixed single border with only a close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(Twips(11820), Twips(6150));
+    // The browser keeps the design's area; a strip below it holds the window's one button.
+    setFixedSize(Twips(11820), Twips(6150 + kButtonStrip));
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor(238, 238, 238));
     setPalette(background);
@@ -40,6 +46,33 @@ frmViewAccount::frmViewAccount(ViewerRequest request, QWidget* parent) : QDialog
     m_wbAccount->setObjectName(QStringLiteral("wbAccount"));
     m_wbAccount->setGeometry(TwipsRect(0, 0, 11805, 6135));
     connect(m_wbAccount, &WebEngineBrowserView::documentCompleted, this, &frmViewAccount::onDocumentCompleted);
+
+    m_cmdOpenInBrowser = new QPushButton(QStringLiteral("Open in &Browser"), this);
+    m_cmdOpenInBrowser->setObjectName(QStringLiteral("cmdOpenInBrowser"));
+    m_cmdOpenInBrowser->setToolTip(QStringLiteral("Opens the page shown here in your own web browser"));
+    m_cmdOpenInBrowser->setAutoDefault(false);
+    m_cmdOpenInBrowser->setGeometry(TwipsRect(11820 - 120 - 2055, 6150 + 60, 2055, kButtonStrip - 120));
+    connect(m_cmdOpenInBrowser, &QPushButton::clicked, this, &frmViewAccount::openInBrowser);
+
+    // The page takes every key while it has the focus, Esc included, and hands none back to the window: Esc is
+    // caught on its way to any widget of this window.
+    qApp->installEventFilter(this);
+}
+
+bool frmViewAccount::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this &&
+        QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()) == QKeySequence(Qt::Key_Escape)) {
+        close();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmViewAccount::openInBrowser()
+{
+    OpenWithShell(m_wbAccount->url().toString(QUrl::FullyEncoded));
 }
 
 QUrl frmViewAccount::signInAddress()

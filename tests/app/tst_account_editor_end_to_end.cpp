@@ -184,25 +184,32 @@ void AccountEditorEndToEnd::accountAddedInTheEditorIsReadAndSavedWithItsPassword
         QVERIFY(ProjectFixtures::HoldsNoSecret(readFile(projectFile), {kNewPassword}));
     }
 
-    // Accounts > Refresh Now reads the new account at the service with the password typed.
+    // The new account is read at once at the service with the password typed, without Refresh Now or the
+    // interval; the old account is not asked again.
+    const int minutes = window.cycle().MinuteCount();
+    QTRY_COMPARE_WITH_TIMEOUT(signedIn.count(), 2, kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.cycle().refreshing(), kTimeoutMs);
+    QCOMPARE(signedIn.at(1).first().toString(), QStringLiteral("new-login"));
+    QCOMPARE(window.cycle().MinuteCount(), minutes);
+    QVERIFY(prompts.messages().isEmpty());
+    QCOMPARE(project.Accounts().Items(2)->LastPeriodSales(), 2468.20);
+    QCOMPARE(window.lstSales()->CellText(1, 4), QStringLiteral("$1,234.10"));
+    // The reading changed the figures, so the file has them already.
+    {
+        TallivoxProject afterReading;
+        QVERIFY(afterReading.LoadFromXML(projectFile));
+        QCOMPARE(afterReading.Accounts().Items(2)->LastPeriodSales(), 2468.20);
+    }
+
+    // Accounts > Refresh Now reads both; their sessions live, so nobody signs in again.
     // Offscreen there is no window manager to give the focus back when the dialog closes.
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_F5);
     QVERIFY(window.cycle().refreshing());
     QTRY_VERIFY_WITH_TIMEOUT(!window.cycle().refreshing(), kTimeoutMs);
-    // The old account's session still lives: only the new one signs in.
     QCOMPARE(signedIn.count(), 2);
-    QCOMPARE(signedIn.at(1).first().toString(), QStringLiteral("new-login"));
-    QVERIFY(prompts.messages().isEmpty());
     QCOMPARE(project.Accounts().Items(2)->LastPeriodSales(), 2468.20);
-    QCOMPARE(window.lstSales()->CellText(1, 4), QStringLiteral("$1,234.10"));
-    // The refresh changed the figures, so the file has them already.
-    {
-        TallivoxProject afterRefresh;
-        QVERIFY(afterRefresh.LoadFromXML(projectFile));
-        QCOMPARE(afterRefresh.Accounts().Items(2)->LastPeriodSales(), 2468.20);
-    }
 
     // Accounts > Delete Account on the old one.
     window.lstSales()->SelectRow(0);

@@ -8,6 +8,7 @@
 #include "brand/RURedizizEdizire.h"
 #include "brand/ShippedBrand.h"
 #include "brand/WindowTitle.h"
+#include "platform/Hosts.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,7 +95,9 @@ void BrandAtStartUp::shippedBrandIsTheProgramsOwn()
     RURedizizEdizire brand;
     brand.LoadFromXML(asset("default.brn"));
     QCOMPARE(brand.ProgramName(), QStringLiteral("Tallivox"));
-    QCOMPARE(brand.CompanyName(), QString());
+    // The project distributes its own copy: the title and the About box name it, and its line leads to its site.
+    QCOMPARE(brand.CompanyName(), QStringLiteral("the Tallivox project"));
+    QCOMPARE(brand.CompanyURL(), QStringLiteral("https://%1/").arg(QLatin1String(kMakerWebHost)));
     QCOMPARE(brand.MasterMenuCaption(), QString());
     for (qint32 n = 1; n <= RURedizizEdizire::kMenuEntries; ++n) {
         QCOMPARE(brand.MenuCaption(n), QString());
@@ -109,7 +112,7 @@ void BrandAtStartUp::shippedBrandIsTheProgramsOwn()
     QVERIFY(brand.ProgramIcon() != brand.SalesIcon());
     QVERIFY(!brand.LicenseAgreement().isEmpty());
     QCOMPARE(brand.LicenseAgreement(), ReadTextFile(asset("default.txt")));
-    QCOMPARE(WindowTitle(brand), QStringLiteral("Tallivox - v 1.0.3 - From "));
+    QCOMPARE(WindowTitle(brand), QStringLiteral("Tallivox - v 1.0.3 - From the Tallivox project"));
 }
 
 void BrandAtStartUp::shippedSoundIsShortUncompressedWav()

@@ -540,7 +540,7 @@ void RefreshCycleTest::editedOrRemovedAccountsLoseTheirJars()
         alpha.reset();
     }
     // The account commands say so once they are done; the jar goes then, not at the account's next turn.
-    m.cycle.forgetEndedSessions();
+    m.cycle.takeAccountChanges();
     m.cycle.StartRefresh();
     QCOMPARE(m.wbStats.calls().mid(before), calls);
 }

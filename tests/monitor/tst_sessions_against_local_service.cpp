@@ -212,10 +212,12 @@ void SessionsAgainstLocalService::aRefusedAccountWaitsUnlessItsPasswordIsEdited(
     QVERIFY(m.refresh());
     QCOMPARE(m.fixture.cycle.status(m.beta).heldUntil, refused.addSecs(90 * 60));
 
-    // The edited password is tried at once, and read in the same turn.
+    // The edited password is tried at once, alone, and read in the same turn.
     m.beta->setAccountPassword(QStringLiteral("new-pw"));
-    m.fixture.cycle.forgetEndedSessions();
-    QVERIFY(m.refresh());
+    m.fixture.cycle.takeAccountChanges();
+    QVERIFY(
+        QTest::qWaitFor([&m] { return m.kindOf(m.beta) == AccountStatus::Kind::Read && !m.fixture.cycle.refreshing(); },
+                        kCycleTimeoutMs));
     QCOMPARE(attemptsOfBeta(), 3);
     QCOMPARE(m.kindOf(m.beta), AccountStatus::Kind::Read);
     QCOMPARE(m.beta->LastPeriodSales(), 20.0);
@@ -230,7 +232,7 @@ void SessionsAgainstLocalService::aRemovedAccountsSessionGoesWithIt()
     // The same login added again as a new account is a new session: it signs in, its jar empty.
     m.fixture.project.Accounts().Remove(2);
     m.beta.reset();
-    m.fixture.cycle.forgetEndedSessions();
+    m.fixture.cycle.takeAccountChanges();
     const auto again = AddAccount(m.fixture.project, QStringLiteral("beta"));
     QVERIFY(m.refresh());
     QCOMPARE(m.kindOf(again), AccountStatus::Kind::Read);

@@ -183,6 +183,14 @@ void UnknownPasswords::keychainThatHangsHoldsNoOtherAccountBack()
     QCOMPARE(logins.last(2), (QStringList{"beta-login", "gamma-login"}));
     QCOMPARE(waiting.last().first().toStringList(), QStringList());
     QCOMPARE(f.cycle.TotalPeriodSales(), 300.0);
+
+    // The passwords the keychain gave are no edit of the user's: another change reads nothing again.
+    QSignalSpy titles(&f.cycle, &RefreshCycle::titleChanged);
+    alpha->setAccountNick(QStringLiteral("renamed"));
+    f.cycle.takeAccountChanges();
+    QCoreApplication::processEvents();
+    QVERIFY(!f.cycle.refreshing());
+    QCOMPARE(titles.count(), 0);
 }
 
 void UnknownPasswords::noMailIsSentWithAnUnknownSmtpPassword_data()

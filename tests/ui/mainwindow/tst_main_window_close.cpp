@@ -21,8 +21,9 @@ private slots:
 
 void MainWindowClose::windowCarriesTheBrandTitle()
 {
+    // Set up with the shipped brand, before the fixture puts its own in place.
     MainWindowFixture f;
-    QCOMPARE(f.window().windowTitle(), QStringLiteral("Tallivox - v 1.0.3 - From "));
+    QCOMPARE(f.window().windowTitle(), QStringLiteral("Tallivox - v 1.0.3 - From the Tallivox project"));
 }
 
 void MainWindowClose::closingRunsTheSaveHookOnce_data()
