@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -23,4 +24,15 @@ public:
 signals:
     // After each `done`.
     void answered(bool shown);
+    // The user clicked one of the pop-ups this notifier showed (the service's default action).
+    void clicked();
+
+private slots:
+    void onActionInvoked(uint id, const QString& actionKey);
+    void onNotificationClosed(uint id, uint reason);
+
+private:
+    // The pop-ups the service showed for this notifier and has not closed yet: the service's signals reach every
+    // program on the bus, for every program's pop-ups.
+    QSet<uint> m_shown;
 };

@@ -156,6 +156,7 @@ private:
     void onViewAccount();
     void onSuggest();
     void onSMTPConfig();
+    void onNotifications();
     void onSalesHistory();
 
     void showNoticeLines(const QString& text);

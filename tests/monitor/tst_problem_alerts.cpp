@@ -1,0 +1,155 @@
+// An account's problem told once when it starts and once when it ends, across several refreshes; a refusal while
+// the window is shown left to the refusal box.
+
+#include "model/CBAccount.h"
+#include "model/TallivoxProject.h"
+#include "monitor/ProblemAlerts.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using Kind = AccountStatus::Kind;
+
+Q_DECLARE_METATYPE(QList<AccountStatus::Kind>)
+
+namespace {
+
+AccountStatus statusOf(Kind kind, int minute)
+{
+    AccountStatus status;
+    status.kind = kind;
+    status.time = QDateTime(QDate(2026, 12, 13), QTime(14, minute));
+    status.failure = LoadFailure::CannotConnect;
+    status.heldUntil = status.time.addSecs(3600);
+    return status;
+}
+
+} // namespace
+
+class tst_ProblemAlerts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void toldWhenItStartsAndWhenItEnds_data();
+    void toldWhenItStartsAndWhenItEnds();
+    void eachAccountIsToldOnItsOwn();
+    void switchedOnDuringAProblemTellsNoEndOfIt();
+};
+
+void tst_ProblemAlerts::toldWhenItStartsAndWhenItEnds_data()
+{
+    QTest::addColumn<bool>("switchedOn");
+    QTest::addColumn<bool>("windowShown");
+    // One status per refresh, in order.
+    QTest::addColumn<QList<Kind>>("refreshes");
+    QTest::addColumn<QStringList>("popUps");
+
+    const QString noAnswer = QStringLiteral("Alpha is not being read: No answer at 14:00 (cannot connect)");
+    const QString readAgain = QStringLiteral("Alpha is read again: Read at 14:03");
+    QTest::newRow("no answer over three refreshes")
+        << true << false << QList<Kind>{Kind::Read, Kind::NoAnswer, Kind::NoAnswer, Kind::Read, Kind::Read}
+        << QStringList{QStringLiteral("Alpha is not being read: No answer at 14:01 (cannot connect)"), readAgain};
+    QTest::newRow("problem from the first refresh")
+        << true << false << QList<Kind>{Kind::NoAnswer, Kind::NoAnswer, Kind::NoAnswer, Kind::Read}
+        << QStringList{noAnswer, readAgain};
+    QTest::newRow("the cause changes, the problem stays one")
+        << true << false << QList<Kind>{Kind::NoAnswer, Kind::NotRecognised, Kind::Refused, Kind::Read}
+        << QStringList{noAnswer, readAgain};
+    QTest::newRow("refused in the tray")
+        << true << false << QList<Kind>{Kind::Refused, Kind::Refused, Kind::Refused, Kind::Read}
+        << QStringList{QStringLiteral("Alpha is not being read: Sign-in refused at 14:00: check the account's login "
+                                      "and password"),
+                       readAgain};
+    // The refusal box told it; the end is still told.
+    QTest::newRow("refused with the window shown")
+        << true << true << QList<Kind>{Kind::Refused, Kind::Refused, Kind::Refused, Kind::Read}
+        << QStringList{readAgain};
+    QTest::newRow("no answer with the window shown")
+        << true << true << QList<Kind>{Kind::NoAnswer, Kind::Read, Kind::Read, Kind::Read}
+        << QStringList{noAnswer, QStringLiteral("Alpha is read again: Read at 14:01")};
+    QTest::newRow("the API refuses the key")
+        << true << false << QList<Kind>{Kind::ApiRefused, Kind::HeldBack, Kind::ApiRefused, Kind::Read}
+        << QStringList{QStringLiteral("Alpha is not being read: API key refused, or the day's quota is used up (at "
+                                      "14:00; next try after 15:00)"),
+                       readAgain};
+    QTest::newRow("the API's answer not understood")
+        << true << false << QList<Kind>{Kind::NotUnderstood, Kind::NotUnderstood, Kind::NotUnderstood, Kind::Read}
+        << QStringList{QStringLiteral("Alpha is not being read: API answer not understood at 14:00"), readAgain};
+    QTest::newRow("waiting for the keychain and held back are no problems")
+        << true << false << QList<Kind>{Kind::WaitingForKeychain, Kind::HeldBack, Kind::Read, Kind::HeldBack}
+        << QStringList();
+    QTest::newRow("two problems, each told")
+        << true << false << QList<Kind>{Kind::NoAnswer, Kind::Read, Kind::NotRecognised, Kind::Read}
+        << QStringList{noAnswer, QStringLiteral("Alpha is read again: Read at 14:01"),
+                       QStringLiteral("Alpha is not being read: Page not recognised at 14:02"), readAgain};
+    QTest::newRow("switched off") << false << false << QList<Kind>{Kind::NoAnswer, Kind::NoAnswer, Kind::Read}
+                                  << QStringList();
+}
+
+void tst_ProblemAlerts::toldWhenItStartsAndWhenItEnds()
+{
+    QFETCH(bool, switchedOn);
+    QFETCH(bool, windowShown);
+    QFETCH(QList<Kind>, refreshes);
+    QFETCH(QStringList, popUps);
+    TallivoxProject project;
+    project.Alerts().problemAlerts = switchedOn;
+    auto alpha = std::make_shared<CBAccount>();
+    alpha->setAccountNick(QStringLiteral("Alpha"));
+    project.Accounts().Add(alpha);
+    ProblemAlerts alerts(project, [windowShown] { return windowShown; });
+    QSignalSpy spy(&alerts, &ProblemAlerts::popUpDue);
+
+    for (qsizetype minute = 0; minute < refreshes.size(); ++minute) {
+        alerts.take(alpha, statusOf(refreshes.at(minute), int(minute)));
+    }
+    QStringList told;
+    for (const QList<QVariant>& signal : std::as_const(spy)) {
+        told << signal.first().toString();
+    }
+    QCOMPARE(told, popUps);
+}
+
+void tst_ProblemAlerts::eachAccountIsToldOnItsOwn()
+{
+    TallivoxProject project;
+    project.Alerts().problemAlerts = true;
+    auto alpha = std::make_shared<CBAccount>();
+    alpha->setAccountNick(QStringLiteral("Alpha"));
+    auto beta = std::make_shared<CBAccount>();
+    beta->setAccountNick(QStringLiteral("Beta"));
+    ProblemAlerts alerts(project, [] { return false; });
+    QSignalSpy spy(&alerts, &ProblemAlerts::popUpDue);
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        alerts.take(alpha, statusOf(Kind::NoAnswer, refresh));
+        alerts.take(beta, statusOf(refresh == 0 ? Kind::Read : Kind::NotRecognised, refresh));
+    }
+    alerts.take(alpha, statusOf(Kind::Read, 3));
+    alerts.take(beta, statusOf(Kind::NotRecognised, 3));
+    QCOMPARE(spy.size(), 3);
+    QVERIFY(spy.at(0).first().toString().startsWith(QStringLiteral("Alpha is not being read")));
+    QVERIFY(spy.at(1).first().toString().startsWith(QStringLiteral("Beta is not being read")));
+    QVERIFY(spy.at(2).first().toString().startsWith(QStringLiteral("Alpha is read again")));
+}
+
+void tst_ProblemAlerts::switchedOnDuringAProblemTellsNoEndOfIt()
+{
+    TallivoxProject project;
+    auto alpha = std::make_shared<CBAccount>();
+    alpha->setAccountNick(QStringLiteral("Alpha"));
+    ProblemAlerts alerts(project, [] { return false; });
+    QSignalSpy spy(&alerts, &ProblemAlerts::popUpDue);
+    project.Alerts().problemAlerts = true;
+    alerts.take(alpha, statusOf(Kind::NoAnswer, 0));
+    project.Alerts().problemAlerts = false;
+    alerts.take(alpha, statusOf(Kind::NoAnswer, 1));
+    project.Alerts().problemAlerts = true;
+    alerts.take(alpha, statusOf(Kind::Read, 2));
+    // The start was told, the end came while the alert was off: nothing half-told afterwards.
+    QCOMPARE(spy.size(), 1);
+    alerts.take(alpha, statusOf(Kind::NoAnswer, 3));
+    QCOMPARE(spy.size(), 2);
+}
+
+QTEST_GUILESS_MAIN(tst_ProblemAlerts)
+#include "tst_problem_alerts.moc"
