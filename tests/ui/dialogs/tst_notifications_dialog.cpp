@@ -19,19 +19,24 @@ namespace {
 // Alt+O opens the Options menu, N its "Notifications..." entry; the dialog comes up active.
 frmNotifications* OpenFromTheKeyboard(frmMain& window)
 {
+    // Without a window manager nobody hands the focus back to the window once a dialog has closed.
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window)) {
+        return nullptr;
+    }
     QTest::keyClick(&window, Qt::Key_O, Qt::AltModifier);
     if (!QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 5000)) {
         return nullptr;
     }
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_N);
     frmNotifications* dialog = nullptr;
-    QTest::qWaitFor(
+    const bool active = QTest::qWaitFor(
         [&] {
             dialog = qobject_cast<frmNotifications*>(QApplication::activeModalWidget());
             return dialog != nullptr && dialog->isActiveWindow();
         },
         5000);
-    return dialog;
+    return active ? dialog : nullptr;
 }
 
 template <class Widget> Widget* Field(QWidget* dialog, const char* name)
@@ -43,6 +48,15 @@ template <class Widget> Widget* Field(QWidget* dialog, const char* name)
 void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+// A tick box's mnemonic clicks it as the mouse would, which takes a moment to show.
+void Tick(QWidget* dialog, Qt::Key key, const char* name)
+{
+    auto* box = Field<QCheckBox>(dialog, name);
+    const bool before = box->isChecked();
+    Press(key, Qt::AltModifier);
+    QTRY_VERIFY(box->isChecked() != before);
 }
 
 void Type(const QString& text)
@@ -82,24 +96,23 @@ void NotificationsDialog::everySettingIsSetFromTheKeyboardSavedAndShownAgain()
     QVERIFY(!Field<QDoubleSpinBox>(dialog, "spnDailyGoal")->isEnabled());
     QVERIFY(!Field<QSpinBox>(dialog, "spnDigestHour")->isEnabled());
 
-    Press(Qt::Key_Q, Qt::AltModifier);
+    Tick(dialog, Qt::Key_Q, "chkQuietHours");
     Press(Qt::Key_F, Qt::AltModifier);
     QCOMPARE(QApplication::focusWidget(), Field<QTimeEdit>(dialog, "timQuietFrom"));
     Press(Qt::Key_Up);
     Press(Qt::Key_T, Qt::AltModifier);
     QCOMPARE(QApplication::focusWidget(), Field<QTimeEdit>(dialog, "timQuietTo"));
     Press(Qt::Key_Down);
-    Press(Qt::Key_G, Qt::AltModifier);
+    Tick(dialog, Qt::Key_G, "chkDailyGoal");
     Press(Qt::Key_A, Qt::AltModifier);
     QCOMPARE(QApplication::focusWidget(), Field<QDoubleSpinBox>(dialog, "spnDailyGoal"));
     Type(QStringLiteral("750.25"));
-    Press(Qt::Key_R, Qt::AltModifier);
-    Press(Qt::Key_D, Qt::AltModifier);
+    Tick(dialog, Qt::Key_R, "chkRecordDay");
+    Tick(dialog, Qt::Key_D, "chkDailyDigest");
     Press(Qt::Key_H, Qt::AltModifier);
     QCOMPARE(QApplication::focusWidget(), Field<QSpinBox>(dialog, "spnDigestHour"));
     Type(QStringLiteral("7"));
-    Press(Qt::Key_P, Qt::AltModifier);
-    QVERIFY(Field<QCheckBox>(dialog, "chkProblems")->isChecked());
+    Tick(dialog, Qt::Key_P, "chkProblems");
     Press(Qt::Key_Return);
     QTRY_VERIFY(dialog.isNull());
 
@@ -130,8 +143,8 @@ void NotificationsDialog::everySettingIsSetFromTheKeyboardSavedAndShownAgain()
     QVERIFY(Field<QCheckBox>(dialog, "chkDailyDigest")->isChecked());
     QCOMPARE(Field<QSpinBox>(dialog, "spnDigestHour")->value(), 7);
     QVERIFY(Field<QCheckBox>(dialog, "chkProblems")->isChecked());
-    Press(Qt::Key_Q, Qt::AltModifier);
-    Press(Qt::Key_P, Qt::AltModifier);
+    Tick(dialog, Qt::Key_Q, "chkQuietHours");
+    Tick(dialog, Qt::Key_P, "chkProblems");
     Press(Qt::Key_Escape);
     QTRY_VERIFY(dialog.isNull());
     QCOMPARE(f.project.Alerts(), expected);
