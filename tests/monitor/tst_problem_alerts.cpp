@@ -1,6 +1,10 @@
 // An account's problem told once when it starts and once when it ends, across several refreshes; a refusal while
 // the window is shown left to the refusal box.
 
+#include "AccountFixtures.h"
+#include "FixtureDocument.h"
+#include "MonitorFixture.h"
+
 #include "model/CBAccount.h"
 #include "model/TallivoxProject.h"
 #include "monitor/ProblemAlerts.h"
@@ -34,6 +38,7 @@ private slots:
     void toldWhenItStartsAndWhenItEnds();
     void eachAccountIsToldOnItsOwn();
     void switchedOnDuringAProblemTellsNoEndOfIt();
+    void toldOnceAcrossTheCyclesRefreshes();
 };
 
 void tst_ProblemAlerts::toldWhenItStartsAndWhenItEnds_data()
@@ -149,6 +154,37 @@ void tst_ProblemAlerts::switchedOnDuringAProblemTellsNoEndOfIt()
     QCOMPARE(spy.size(), 1);
     alerts.take(alpha, statusOf(Kind::NoAnswer, 3));
     QCOMPARE(spy.size(), 2);
+}
+
+void tst_ProblemAlerts::toldOnceAcrossTheCyclesRefreshes()
+{
+    MonitorFixture m;
+    m.project.Alerts().problemAlerts = true;
+    AddAccount(m.project, QStringLiteral("alpha"));
+    ProblemAlerts alerts(m.project, [] { return false; });
+    connect(&m.cycle, &RefreshCycle::accountStatusChanged, &alerts, &ProblemAlerts::take);
+    QSignalSpy spy(&alerts, &ProblemAlerts::popUpDue);
+    // Half an hour apart, without the minute ticks that would start refreshes of their own.
+    const auto refresh = [&m](bool answered) {
+        m.clock.setNow(m.clock.now().addSecs(1800));
+        m.cycle.StartRefresh();
+        FixtureDocument page = answered
+                                   ? FixtureDocument::accountPage(QStringLiteral("$10.00"), QStringLiteral("$1.00"),
+                                                                  QStringLiteral("8:00:00 PST"))
+                                   : FixtureDocument::failure(QStringLiteral("time-out"));
+        m.wbStats.complete(page);
+        return !m.cycle.refreshing();
+    };
+    QVERIFY(refresh(true));
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(refresh(false));
+    }
+    QCOMPARE(spy.size(), 1);
+    QVERIFY(spy.first().first().toString().startsWith(QStringLiteral("alpha is not being read: No answer at ")));
+    QVERIFY(refresh(true));
+    QVERIFY(refresh(true));
+    QCOMPARE(spy.size(), 2);
+    QVERIFY(spy.last().first().toString().startsWith(QStringLiteral("alpha is read again: Read at ")));
 }
 
 QTEST_GUILESS_MAIN(tst_ProblemAlerts)
