@@ -8,6 +8,8 @@
 #include <QDBusPendingReply>
 #include <QImage>
 
+#include <utility>
+
 namespace {
 
 constexpr int kAnswerTimeoutMs = 5000;
@@ -46,13 +48,19 @@ Q_DECLARE_METATYPE(NotificationImage)
 FreedesktopNotifier::FreedesktopNotifier(QObject* parent) : QObject(parent)
 {
     qDBusRegisterMetaType<NotificationImage>();
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
-        bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
-                    SLOT(onActionInvoked(uint, QString)));
-        bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
-                    SLOT(onNotificationClosed(uint, uint)));
+}
+
+void FreedesktopNotifier::listenForClicks(QDBusConnection& bus)
+{
+    // At the first pop-up, not before: a program that shows none never asks for the session bus, which without one
+    // may start a bus of its own.
+    if (std::exchange(m_listening, true)) {
+        return;
     }
+    bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                SLOT(onActionInvoked(uint, QString)));
+    bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                SLOT(onNotificationClosed(uint, uint)));
 }
 
 void FreedesktopNotifier::onActionInvoked(uint id, const QString& actionKey)
@@ -76,6 +84,7 @@ void FreedesktopNotifier::notify(const QString& title, const QString& text, cons
         emit answered(false);
         return;
     }
+    listenForClicks(bus);
     QVariantMap hints;
     if (!icon.isNull()) {
         const QImage scaled = icon.width() > kIconSize || icon.height() > kIconSize

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QDBusConnection;
 class QImage;
 
 // Pop-ups through the desktop's notification service (org.freedesktop.Notifications) on the session bus. Unlike
@@ -32,6 +33,9 @@ private slots:
     void onNotificationClosed(uint id, uint reason);
 
 private:
+    void listenForClicks(QDBusConnection& bus);
+
+    bool m_listening = false;
     // The pop-ups the service showed for this notifier and has not closed yet: the service's signals reach every
     // program on the bus, for every program's pop-ups.
     QSet<uint> m_shown;
