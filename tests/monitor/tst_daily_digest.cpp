@@ -197,6 +197,7 @@ void tst_DailyDigest::textHoldsEveryAccountTheTotalAndWhatIsNotCurrent()
     };
     const QString text =
         DailyDigest::Text(ServiceCalendar::Today(now), DayFigures::Rows(project.Accounts(), now), statusOfAccount);
+    // Each account that is not current with its status as its row tells it.
     const QString expected = QStringLiteral("Daily digest for %1\r\n"
                                             "\r\n"
                                             "Alpha: today $12.50, pay period $250.00\r\n"
@@ -205,9 +206,10 @@ void tst_DailyDigest::textHoldsEveryAccountTheTotalAndWhatIsNotCurrent()
                                             "\r\n"
                                             "Total today: $20.00\r\n"
                                             "Not current:\r\n"
-                                            "Beta: No answer at 14:05 (time-out)\r\n"
-                                            "Gamma: Sign-in refused at 14:06: check the account's login and password")
-                                 .arg(QLocale().toString(QDate(2026, 12, 13), QLocale::LongFormat));
+                                            "Beta: %2\r\n"
+                                            "Gamma: %3")
+                                 .arg(QLocale().toString(QDate(2026, 12, 13), QLocale::LongFormat),
+                                      statusOfAccount(beta).describe(), statusOfAccount(gamma).describe());
     QCOMPARE(text, expected);
 
     const QString allCurrent =

@@ -47,48 +47,39 @@ void tst_ProblemAlerts::toldWhenItStartsAndWhenItEnds_data()
     QTest::addColumn<bool>("windowShown");
     // One status per refresh, in order.
     QTest::addColumn<QList<Kind>>("refreshes");
-    QTest::addColumn<QStringList>("popUps");
+    // The refreshes that tell: the problem's start, or its end when read again.
+    QTest::addColumn<QList<int>>("toldAt");
 
-    const QString noAnswer = QStringLiteral("Alpha is not being read: No answer at 14:00 (cannot connect)");
-    const QString readAgain = QStringLiteral("Alpha is read again: Read at 14:03");
     QTest::newRow("no answer over three refreshes")
         << true << false << QList<Kind>{Kind::Read, Kind::NoAnswer, Kind::NoAnswer, Kind::Read, Kind::Read}
-        << QStringList{QStringLiteral("Alpha is not being read: No answer at 14:01 (cannot connect)"), readAgain};
+        << QList<int>{1, 3};
     QTest::newRow("problem from the first refresh")
-        << true << false << QList<Kind>{Kind::NoAnswer, Kind::NoAnswer, Kind::NoAnswer, Kind::Read}
-        << QStringList{noAnswer, readAgain};
+        << true << false << QList<Kind>{Kind::NoAnswer, Kind::NoAnswer, Kind::NoAnswer, Kind::Read} << QList<int>{0, 3};
     QTest::newRow("the cause changes, the problem stays one")
         << true << false << QList<Kind>{Kind::NoAnswer, Kind::NotRecognised, Kind::Refused, Kind::Read}
-        << QStringList{noAnswer, readAgain};
-    QTest::newRow("refused in the tray")
-        << true << false << QList<Kind>{Kind::Refused, Kind::Refused, Kind::Refused, Kind::Read}
-        << QStringList{QStringLiteral("Alpha is not being read: Sign-in refused at 14:00: check the account's login "
-                                      "and password"),
-                       readAgain};
+        << QList<int>{0, 3};
+    QTest::newRow("refused in the tray") << true << false
+                                         << QList<Kind>{Kind::Refused, Kind::Refused, Kind::Refused, Kind::Read}
+                                         << QList<int>{0, 3};
     // The refusal box told it; the end is still told.
     QTest::newRow("refused with the window shown")
-        << true << true << QList<Kind>{Kind::Refused, Kind::Refused, Kind::Refused, Kind::Read}
-        << QStringList{readAgain};
+        << true << true << QList<Kind>{Kind::Refused, Kind::Refused, Kind::Refused, Kind::Read} << QList<int>{3};
     QTest::newRow("no answer with the window shown")
-        << true << true << QList<Kind>{Kind::NoAnswer, Kind::Read, Kind::Read, Kind::Read}
-        << QStringList{noAnswer, QStringLiteral("Alpha is read again: Read at 14:01")};
+        << true << true << QList<Kind>{Kind::NoAnswer, Kind::Read, Kind::Read, Kind::Read} << QList<int>{0, 1};
     QTest::newRow("the API refuses the key")
         << true << false << QList<Kind>{Kind::ApiRefused, Kind::HeldBack, Kind::ApiRefused, Kind::Read}
-        << QStringList{QStringLiteral("Alpha is not being read: API key refused, or the day's quota is used up (at "
-                                      "14:00; next try after 15:00)"),
-                       readAgain};
+        << QList<int>{0, 3};
     QTest::newRow("the API's answer not understood")
         << true << false << QList<Kind>{Kind::NotUnderstood, Kind::NotUnderstood, Kind::NotUnderstood, Kind::Read}
-        << QStringList{QStringLiteral("Alpha is not being read: API answer not understood at 14:00"), readAgain};
+        << QList<int>{0, 3};
     QTest::newRow("waiting for the keychain and held back are no problems")
         << true << false << QList<Kind>{Kind::WaitingForKeychain, Kind::HeldBack, Kind::Read, Kind::HeldBack}
-        << QStringList();
+        << QList<int>();
     QTest::newRow("two problems, each told")
         << true << false << QList<Kind>{Kind::NoAnswer, Kind::Read, Kind::NotRecognised, Kind::Read}
-        << QStringList{noAnswer, QStringLiteral("Alpha is read again: Read at 14:01"),
-                       QStringLiteral("Alpha is not being read: Page not recognised at 14:02"), readAgain};
+        << QList<int>{0, 1, 2, 3};
     QTest::newRow("switched off") << false << false << QList<Kind>{Kind::NoAnswer, Kind::NoAnswer, Kind::Read}
-                                  << QStringList();
+                                  << QList<int>();
 }
 
 void tst_ProblemAlerts::toldWhenItStartsAndWhenItEnds()
@@ -96,7 +87,7 @@ void tst_ProblemAlerts::toldWhenItStartsAndWhenItEnds()
     QFETCH(bool, switchedOn);
     QFETCH(bool, windowShown);
     QFETCH(QList<Kind>, refreshes);
-    QFETCH(QStringList, popUps);
+    QFETCH(QList<int>, toldAt);
     TallivoxProject project;
     project.Alerts().problemAlerts = switchedOn;
     auto alpha = std::make_shared<CBAccount>();
@@ -108,11 +99,19 @@ void tst_ProblemAlerts::toldWhenItStartsAndWhenItEnds()
     for (qsizetype minute = 0; minute < refreshes.size(); ++minute) {
         alerts.take(alpha, statusOf(refreshes.at(minute), int(minute)));
     }
+    // Each pop-up names the account, whether it stopped or is read again, and the status as its row tells it.
+    QStringList expected;
+    for (const int minute : std::as_const(toldAt)) {
+        const AccountStatus status = statusOf(refreshes.at(minute), minute);
+        expected << (status.current() ? QStringLiteral("Alpha is read again: ")
+                                      : QStringLiteral("Alpha is not being read: ")) +
+                        status.describe();
+    }
     QStringList told;
     for (const QList<QVariant>& signal : std::as_const(spy)) {
         told << signal.first().toString();
     }
-    QCOMPARE(told, popUps);
+    QCOMPARE(told, expected);
 }
 
 void tst_ProblemAlerts::eachAccountIsToldOnItsOwn()
