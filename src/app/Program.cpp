@@ -4,11 +4,17 @@
 #include "app/ProjectAutosave.h"
 #include "base/AppFolder.h"
 #include "brand/ShippedBrand.h"
+#include "history/BestDay.h"
 #include "history/SalesReading.h"
 #include "maker/UpdateCheck.h"
+#include "monitor/AlertMail.h"
+#include "monitor/DailyDigest.h"
+#include "monitor/DayGoalAlerts.h"
+#include "monitor/ProblemAlerts.h"
 #include "monitor/ReadingPacer.h"
 #include "monitor/RefreshCycle.h"
 #include "monitor/SaleAlerts.h"
+#include "monitor/ServiceCalendar.h"
 #include "platform/Clock.h"
 #include "platform/Hosts.h"
 #include "platform/system/SystemClock.h"
@@ -90,8 +96,15 @@ Program::Program(ProgramSetup setup, ProgramSeams seams)
     m_cycle->setApiTransport(m_apiTransport.get());
     m_update =
         std::make_unique<UpdateCheck>(m_project, m_prompts, m_wbUpdate, m_clock, QLatin1String(kMakerUpdateHost));
-    m_alerts =
-        std::make_unique<SaleAlerts>(m_project, seams.sound != nullptr ? *seams.sound : m_plugins.sound(), m_outbox);
+    m_alerts = std::make_unique<SaleAlerts>(m_project, seams.sound != nullptr ? *seams.sound : m_plugins.sound(),
+                                            m_outbox, m_clock);
+    m_alertMail = std::make_unique<AlertMail>(m_project, m_outbox);
+    m_goals = std::make_unique<DayGoalAlerts>(m_project, m_clock, [this](const QDate& serviceDay) {
+        return BestDay::Before(m_history.readings(QString(), QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)), serviceDay,
+                               &ServiceCalendar::Today);
+    });
+    m_digest = std::make_unique<DailyDigest>(
+        m_project, m_clock, [this](const std::shared_ptr<CBAccount>& account) { return m_cycle->status(account); });
     if (m_setup.autostartFolder) {
         auto autostart = std::make_unique<XdgAutostart>(*m_setup.autostartFolder);
         autostart->setArguments(m_setup.startArguments);
@@ -103,6 +116,8 @@ Program::Program(ProgramSetup setup, ProgramSeams seams)
                                                         m_autostart.get(), m_setup.emptyListHint});
     m_popup = std::make_unique<SalePopup>(
         m_project, m_brand, [this] { return m_window->dayTotal(); }, *m_desktop, *m_window);
+    m_problems =
+        std::make_unique<ProblemAlerts>(m_project, [this] { return m_window->isVisible() && !m_desktop->inTray(); });
     wire();
 }
 
@@ -163,6 +178,7 @@ void Program::wire()
         return m_history.takeNewReceipts(account.AccountLogin(), receipts, m_clock.now());
     });
     QObject::connect(&cycle, &RefreshCycle::refreshEnded, m_popup.get(), &SalePopup::showSales);
+    wireAlerts();
 
     // The notification area: the window's icon is the entry's picture, and the entry brings the window back.
     QObject::connect(m_desktop.get(), &DesktopIntegration::pictureChanged, &window, &QWidget::setWindowIcon);
@@ -203,6 +219,33 @@ void Program::wire()
     if (m_setup.instanceGuard != nullptr) {
         QObject::connect(m_setup.instanceGuard, &InstanceGuard::handOverReceived, &window, &frmMain::bringToFront);
     }
+}
+
+void Program::wireAlerts()
+{
+    const auto popUp = [this](const QString& text) { m_desktop->popUp(m_brand.ProgramName(), text); };
+    // The day's goal and record after each account read, with the figures the cycle has just stored in it.
+    QObject::connect(m_cycle.get(), &RefreshCycle::accountStatusChanged, m_goals.get(),
+                     [this](const std::shared_ptr<CBAccount>&, const AccountStatus& status) {
+                         if (status.current()) {
+                             m_goals->check();
+                         }
+                     });
+    QObject::connect(m_goals.get(), &DayGoalAlerts::popUpDue, m_window.get(), popUp);
+    QObject::connect(m_goals.get(), &DayGoalAlerts::goalMailDue, m_alertMail.get(),
+                     [this](const QString& text) { m_alertMail->send(QStringLiteral(" - Daily Goal"), text); });
+    QObject::connect(m_cycle.get(), &RefreshCycle::accountStatusChanged, m_problems.get(), &ProblemAlerts::take);
+    QObject::connect(m_problems.get(), &ProblemAlerts::popUpDue, m_window.get(), popUp);
+    QObject::connect(&m_clock, &Clock::minuteElapsed, m_digest.get(), &DailyDigest::check);
+    QObject::connect(m_digest.get(), &DailyDigest::digestDue, m_alertMail.get(),
+                     [this](const QString& text) { m_alertMail->send(QStringLiteral(" - Daily Digest"), text); });
+    // What was told is written at once, so that a restart does not tell it again.
+    QObject::connect(m_goals.get(), &DayGoalAlerts::toldChanged, m_autosave.get(),
+                     [this] { m_autosave->saveUserChange(false); });
+    QObject::connect(m_digest.get(), &DailyDigest::digestDue, m_autosave.get(),
+                     [this] { m_autosave->saveUserChange(false); });
+    // A click on a pop-up brings the window up.
+    QObject::connect(m_desktop.get(), &DesktopIntegration::popUpClicked, m_window.get(), &frmMain::bringToFront);
 }
 
 void Program::showKeychainNotice()

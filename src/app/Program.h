@@ -22,6 +22,10 @@ class QtPrompts;
 class CurlApiTransport;
 class ReadingPacer;
 class RefreshCycle;
+class AlertMail;
+class DailyDigest;
+class DayGoalAlerts;
+class ProblemAlerts;
 class SaleAlerts;
 class SalePopup;
 class SaleSound;
@@ -63,6 +67,8 @@ public:
 private:
     // Every connection between the objects, in one place.
     void wire();
+    // The alerts beyond the sale's own: the day's goal and record, the digest, the account problems.
+    void wireAlerts();
     // The close writes the project file, whichever road leads to it.
     void saveProjectOnClose();
     // So does every change the user makes, and each refresh that changed figures.
@@ -101,4 +107,8 @@ private:
     AccountViewerProcess m_viewer;
     std::unique_ptr<frmMain> m_window;
     std::unique_ptr<SalePopup> m_popup;
+    std::unique_ptr<AlertMail> m_alertMail;
+    std::unique_ptr<DayGoalAlerts> m_goals;
+    std::unique_ptr<DailyDigest> m_digest;
+    std::unique_ptr<ProblemAlerts> m_problems;
 };

@@ -45,6 +45,20 @@ const QString kAccountApiKey = QStringLiteral("AccountApiKey");
 const QString kApiCredentialKey = QStringLiteral("ApiCredentialKey");
 const QString kPayPeriodWeekly = QStringLiteral("PayPeriodWeekly");
 const QString kPayPeriodStart = QStringLiteral("PayPeriodStart");
+// The alerts beyond the sale's own. Times of day as "HH:mm" and days as ISO 8601 dates, the same in every locale.
+const QString kQuietHours = QStringLiteral("QuietHours");
+const QString kQuietFrom = QStringLiteral("QuietFrom");
+const QString kQuietTo = QStringLiteral("QuietTo");
+const QString kDailyGoalAlert = QStringLiteral("DailyGoalAlert");
+const QString kDailyGoal = QStringLiteral("DailyGoal");
+const QString kRecordDayAlert = QStringLiteral("RecordDayAlert");
+const QString kDailyDigest = QStringLiteral("DailyDigest");
+const QString kDigestHour = QStringLiteral("DigestHour");
+const QString kProblemAlerts = QStringLiteral("ProblemAlerts");
+const QString kGoalToldOn = QStringLiteral("GoalToldOn");
+const QString kRecordToldOn = QStringLiteral("RecordToldOn");
+const QString kDigestSentOn = QStringLiteral("DigestSentOn");
+const QString kTimeOfDayFormat = QStringLiteral("HH:mm");
 // A moment, not a regional text: in UTC, as ISO 8601 writes it, so that it names the same instant in every zone.
 const QString kLastReadTime = QStringLiteral("LastReadTime");
 
@@ -83,6 +97,29 @@ template <typename T> void readValue(const XmlNode& node, const QString& key, T&
 {
     if (const std::optional<T> value = readValue<T>(node, key)) {
         target = *value;
+    }
+}
+
+void readTimeOfDay(const XmlNode& node, const QString& key, QTime& target)
+{
+    const QTime time = QTime::fromString(node.GetValue(key).value_or(QString()).trimmed(), kTimeOfDayFormat);
+    if (time.isValid()) {
+        target = time;
+    }
+}
+
+void readDay(const XmlNode& node, const QString& key, QDate& target)
+{
+    const QDate day = QDate::fromString(node.GetValue(key).value_or(QString()).trimmed(), Qt::ISODate);
+    if (day.isValid()) {
+        target = day;
+    }
+}
+
+void writeDay(XmlNode& node, const QString& key, const QDate& day)
+{
+    if (day.isValid()) {
+        node.SetValue(key, day.toString(Qt::ISODate));
     }
 }
 
@@ -225,6 +262,46 @@ void ProjectFileMapping::writeSettings(XmlStore& store, bool smtpPasswordKept) c
     writeSmtpPassword(store, smtpPasswordKept);
     store.SetValue(kSMTPSubject, project.m_smtpSubject);
     store.SetValue(kSMTPBody, project.m_smtpBody);
+    writeAlerts(store);
+}
+
+void ProjectFileMapping::writeAlerts(XmlStore& store) const
+{
+    const AlertSettings& alerts = m_project.m_alerts;
+    store.SetValue(kQuietHours, BooleanToText(alerts.quietHours));
+    store.SetValue(kQuietFrom, alerts.quietFrom.toString(kTimeOfDayFormat));
+    store.SetValue(kQuietTo, alerts.quietTo.toString(kTimeOfDayFormat));
+    store.SetValue(kDailyGoalAlert, BooleanToText(alerts.dailyGoalAlert));
+    store.SetValue(kDailyGoal, DoubleToText(alerts.dailyGoal));
+    store.SetValue(kRecordDayAlert, BooleanToText(alerts.recordDayAlert));
+    store.SetValue(kDailyDigest, BooleanToText(alerts.dailyDigest));
+    store.SetValue(kDigestHour, IntegerToText(alerts.digestHour));
+    store.SetValue(kProblemAlerts, BooleanToText(alerts.problemAlerts));
+    writeDay(store, kGoalToldOn, alerts.goalToldOn);
+    writeDay(store, kRecordToldOn, alerts.recordToldOn);
+    writeDay(store, kDigestSentOn, alerts.digestSentOn);
+}
+
+void ProjectFileMapping::readAlerts(const XmlStore& store)
+{
+    AlertSettings& alerts = m_project.m_alerts;
+    readValue(store, kQuietHours, alerts.quietHours);
+    readTimeOfDay(store, kQuietFrom, alerts.quietFrom);
+    readTimeOfDay(store, kQuietTo, alerts.quietTo);
+    readValue(store, kDailyGoalAlert, alerts.dailyGoalAlert);
+    // A goal of nothing or less would be reached by every day, before any sale.
+    if (const std::optional<double> goal = readValue<double>(store, kDailyGoal); goal && *goal > 0) {
+        alerts.dailyGoal = *goal;
+    }
+    readValue(store, kRecordDayAlert, alerts.recordDayAlert);
+    readValue(store, kDailyDigest, alerts.dailyDigest);
+    if (const std::optional<qint32> hour = readValue<qint32>(store, kDigestHour); hour && *hour >= 0 && *hour <= 23) {
+        alerts.digestHour = *hour;
+    }
+    readValue(store, kProblemAlerts, alerts.problemAlerts);
+    readDay(store, kGoalToldOn, alerts.goalToldOn);
+    readDay(store, kRecordToldOn, alerts.recordToldOn);
+    readDay(store, kDigestSentOn, alerts.digestSentOn);
 }
 
 void ProjectFileMapping::writeSmtpPassword(XmlStore& store, bool kept) const
@@ -420,6 +497,7 @@ void ProjectFileMapping::readSettings(const XmlStore& store)
     readSmtpPassword(store);
     readValue(store, kSMTPSubject, project.m_smtpSubject);
     readValue(store, kSMTPBody, project.m_smtpBody);
+    readAlerts(store);
 }
 
 void ProjectFileMapping::readSmtpPassword(const XmlStore& store)

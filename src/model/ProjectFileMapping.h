@@ -54,6 +54,10 @@ private:
 
     void writeSettings(XmlStore& store, bool smtpPasswordKept) const;
     void readSettings(const XmlStore& store);
+    // The alerts' settings, after the older file's values: an older program skips them, and a file without them
+    // loads with every alert off.
+    void writeAlerts(XmlStore& store) const;
+    void readAlerts(const XmlStore& store);
     static void writeAccount(XmlNode& node, const CBAccount& account, int position, bool passwordKept, bool apiKeyKept);
     // The values an older file lacks: the API key (as the password), the pay periods.
     static void writeApiValues(XmlNode& node, const CBAccount& account, int position, bool apiKeyKept);

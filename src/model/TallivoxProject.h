@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/AlertSettings.h"
 #include "model/CBAccounts.h"
 #include "model/ProjectSecrets.h"
 
@@ -32,6 +33,10 @@ public:
     // A pop-up of the desktop on a new sale while the window is not the active one.
     bool ShowDesktopNotifications() const { return m_showDesktopNotifications; }
     void setShowDesktopNotifications(bool bNew) { m_showDesktopNotifications = bNew; }
+
+    // Quiet hours, the day's goal and record, the daily digest and the account problems; see AlertSettings.
+    AlertSettings& Alerts() { return m_alerts; }
+    const AlertSettings& Alerts() const { return m_alerts; }
 
     bool AutoUpdate() const { return m_autoUpdate; }
     void setAutoUpdate(bool bNew) { m_autoUpdate = bNew; }
@@ -122,6 +127,7 @@ private:
     bool m_playSound = true;
     // On unless a file says otherwise: files written before the setting existed lack its key.
     bool m_showDesktopNotifications = true;
+    AlertSettings m_alerts;
     bool m_autoUpdate = true;
     QDateTime m_lastUpdateCheck = QDateTime(QDate(2008, 1, 1), QTime(0, 0));
     QString m_smtpHost;

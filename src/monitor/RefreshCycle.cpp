@@ -666,7 +666,9 @@ void RefreshCycle::readAccountPage(const QString& url, const QString& markup)
 void RefreshCycle::takeFigures(const AccountPageFigures& figures, const QString& accountPage,
                                const QList<ApiAnswers::Order>& orders)
 {
-    QString todayText = figures.todayText;
+    const QString todayText = figures.todayText;
+    double growth = 0;
+    QStringList namedSales;
     const quint64 step = m_step;
     const int position = m_accountPosition;
     m_mailPending = false;
@@ -701,12 +703,12 @@ void RefreshCycle::takeFigures(const AccountPageFigures& figures, const QString&
                 m_mailPending = true;
             }
             m_saleSeen = true;
-            emit newSaleSeen(account, *figures.payPeriod - account->LastPeriodSales());
+            growth = *figures.payPeriod - account->LastPeriodSales();
+            emit newSaleSeen(account, growth);
             if (account->UsesApi()) {
-                const QStringList lines = nameSales(*account, orders);
-                if (!lines.isEmpty()) {
-                    emit saleNamed(account, lines);
-                    todayText += QStringLiteral("\r\n") + lines.join(QStringLiteral("\r\n"));
+                namedSales = nameSales(*account, orders);
+                if (!namedSales.isEmpty()) {
+                    emit saleNamed(account, namedSales);
                 }
             }
         }
@@ -717,7 +719,7 @@ void RefreshCycle::takeFigures(const AccountPageFigures& figures, const QString&
         account->setLastDaySales(*figures.today);
     }
     if (m_mailPending && account && account->NotifyEmails().contains(QLatin1Char('@'))) {
-        emit saleMailDue(m_accountPosition, todayText);
+        emit saleMailDue(m_accountPosition, todayText, growth, namedSales);
     }
     // Midnight's hour, or none, divides the day's sales by 1.
     m_serviceHour = figures.serviceHour && *figures.serviceHour != 0 ? *figures.serviceHour : qint16(1);

@@ -117,8 +117,9 @@ signals:
     void signInStarted(int accountPosition);
     // The refresh read every account it could; the title is back to normal.
     void refreshEnded();
-    // An account with a new sale has addresses to tell; `todayText` is today's sales as the page wrote them.
-    void saleMailDue(int accountPosition, const QString& todayText);
+    // An account with a new sale has addresses to tell; `todayText` is today's sales as the page wrote them, `growth`
+    // what its pay-period sales grew by (the whole account's figure) and `namedSales` the lines of saleNamed, if any.
+    void saleMailDue(int accountPosition, const QString& todayText, double growth, const QStringList& namedSales);
     // A refresh ended: the nicknames of the accounts it left out because the keychain has not given their
     // passwords, none when every account could be read.
     void keychainWaitChanged(const QStringList& nicks);

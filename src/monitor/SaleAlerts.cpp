@@ -1,35 +1,50 @@
 #include "monitor/SaleAlerts.h"
 
 #include "base/AppFolder.h"
+#include "base/MoneyText.h"
 #include "model/CBAccount.h"
 #include "model/TallivoxProject.h"
 #include "monitor/MailSettings.h"
 #include "monitor/RefreshCycle.h"
+#include "platform/Clock.h"
 #include "plugins/api/SaleSound.h"
 
-SaleAlerts::SaleAlerts(TallivoxProject& project, SaleSound& sound, MailOutbox& outbox, QObject* parent)
-    : QObject(parent), m_project(project), m_sound(sound), m_outbox(outbox)
+SaleAlerts::SaleAlerts(TallivoxProject& project, SaleSound& sound, MailOutbox& outbox, const Clock& clock,
+                       QObject* parent)
+    : QObject(parent), m_project(project), m_sound(sound), m_outbox(outbox), m_clock(clock)
 {
 }
 
 void SaleAlerts::followCycle(const RefreshCycle& cycle)
 {
     connect(&cycle, &RefreshCycle::saleSoundDue, this, &SaleAlerts::PlaySaleSound);
-    connect(&cycle, &RefreshCycle::saleMailDue, this, [this](int accountPosition, const QString& todayText) {
-        if (const std::shared_ptr<CBAccount> account = m_project.Accounts().Items(accountPosition)) {
-            SendNotificationEmail(*account, todayText);
-        }
-    });
+    connect(&cycle, &RefreshCycle::saleMailDue, this,
+            [this](int accountPosition, const QString& todayText, double growth, const QStringList& namedSales) {
+                if (const std::shared_ptr<CBAccount> account = m_project.Accounts().Items(accountPosition)) {
+                    SendNotificationEmail(*account, todayText, growth, namedSales);
+                }
+            });
 }
 
 void SaleAlerts::PlaySaleSound()
 {
-    if (m_project.PlaySound()) {
+    if (m_project.PlaySound() && !m_project.Alerts().quietAt(m_clock.now().time())) {
         m_sound.play(ShippedFilePath(QStringLiteral("cha-ching.wav")));
     }
 }
 
-void SaleAlerts::SendNotificationEmail(const CBAccount& account, const QString& sTodayText)
+QString SaleAlerts::Body(const CBAccount& account, const QString& sTodayText, double growth,
+                         const QStringList& namedSales)
+{
+    QStringList lines{QStringLiteral("Daily Sales: ") + sTodayText};
+    lines << QStringLiteral("%1: +%2 new sales (your share)")
+                 .arg(account.AccountNick(), MoneyText(growth * account.AccountPercentage() / 100));
+    lines << namedSales;
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+void SaleAlerts::SendNotificationEmail(const CBAccount& account, const QString& sTodayText, double growth,
+                                       const QStringList& namedSales)
 {
     if (!account.NotifyEmails().contains(QLatin1Char('@'))) {
         return;
@@ -39,6 +54,6 @@ void SaleAlerts::SendNotificationEmail(const CBAccount& account, const QString& 
         return;
     }
     const MailSender* sender = MailSettings::fromProject(m_project).send(
-        m_outbox, account.NotifyEmails(), QStringLiteral("Daily Sales: ") + sTodayText, m_mailTimeouts, this);
+        m_outbox, account.NotifyEmails(), Body(account, sTodayText, growth, namedSales), m_mailTimeouts, this);
     connect(sender, &MailSender::sendFinished, this, &SaleAlerts::notificationEmailFinished);
 }

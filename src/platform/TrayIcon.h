@@ -30,6 +30,8 @@ public:
 signals:
     // The left or the right button was released over the entry. Presses, moves and double clicks are not reported.
     void buttonReleased();
+    // The user clicked the balloon that showMessage showed.
+    void messageClicked();
 
 protected:
     virtual bool addEntry(Picture picture, const QString& tip) = 0;

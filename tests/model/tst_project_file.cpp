@@ -37,11 +37,16 @@ private slots:
     void apiKeyAndPayPeriodsRoundTripAndOlderFilesLoadAsBefore_data();
     void apiKeyAndPayPeriodsRoundTripAndOlderFilesLoadAsBefore();
     void unreadableFileEmptiesTheAccountsAndKeepsTheSettings();
+    void alertSettingsRoundTrip();
+    void alertSettingsLoadStepByStep_data();
+    void alertSettingsLoadStepByStep();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
     QTemporaryDir m_dir;
 };
+
+Q_DECLARE_METATYPE(AlertSettings)
 
 namespace {
 
@@ -498,6 +503,80 @@ void ProjectFile::unreadableFileEmptiesTheAccountsAndKeepsTheSettings()
     QCOMPARE(project.CheckInterval(), 7);
     QCOMPARE(project.Accounts().Count(), 0);
     QVERIFY(!project.LoadFromXML(path(QStringLiteral("missing.dat"))));
+}
+
+void ProjectFile::alertSettingsRoundTrip()
+{
+    TallivoxProject project;
+    AlertSettings& alerts = project.Alerts();
+    alerts.quietHours = true;
+    alerts.quietFrom = QTime(23, 15);
+    alerts.quietTo = QTime(6, 45);
+    alerts.dailyGoalAlert = true;
+    alerts.dailyGoal = 1234.56;
+    alerts.recordDayAlert = true;
+    alerts.dailyDigest = true;
+    alerts.digestHour = 0;
+    alerts.problemAlerts = true;
+    alerts.goalToldOn = QDate(2026, 12, 12);
+    alerts.recordToldOn = QDate(2026, 12, 11);
+    alerts.digestSentOn = QDate(2026, 12, 13);
+    project.Accounts().Add(makeAccount(QStringLiteral("n"), QStringLiteral("l"), QStringLiteral("p"), 50, 1, 2));
+    const QString file = path(QStringLiteral("alerts.dat"));
+    QVERIFY(project.SaveToXML(file));
+
+    TallivoxProject loaded;
+    QVERIFY(loaded.LoadFromXML(file));
+    QCOMPARE(loaded.Alerts(), alerts);
+    QCOMPARE(loaded.Accounts().Count(), 1);
+    // The older values are where an older program looks for them, the new ones beside them under their own names.
+    const QString text = QString::fromUtf8(readFile(file));
+    for (const char* name :
+         {"QuietHours", "QuietFrom", "QuietTo", "DailyGoalAlert", "DailyGoal", "RecordDayAlert", "DailyDigest",
+          "DigestHour", "ProblemAlerts", "GoalToldOn", "RecordToldOn", "DigestSentOn"}) {
+        QVERIFY2(text.contains(QLatin1String(name)), name);
+    }
+}
+
+void ProjectFile::alertSettingsLoadStepByStep_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<AlertSettings>("expected");
+
+    // A file without the values, as every older one: every alert off, which is how a sale was told before.
+    QTest::newRow("older file") << QByteArray("<CheckInterval>45</CheckInterval>") << AlertSettings();
+    AlertSettings quiet;
+    quiet.quietHours = true;
+    quiet.quietFrom = QTime(21, 30);
+    QTest::newRow("quiet hours, a bad end kept") << QByteArray("<QuietHours>True</QuietHours><QuietFrom>21:30"
+                                                               "</QuietFrom><QuietTo>25:00</QuietTo>")
+                                                 << quiet;
+    AlertSettings goal;
+    goal.dailyGoalAlert = true;
+    goal.dailyGoal = 250;
+    QTest::newRow("goal") << QByteArray("<DailyGoalAlert>1</DailyGoalAlert><DailyGoal>250</DailyGoal>") << goal;
+    AlertSettings noGoal;
+    noGoal.dailyGoalAlert = true;
+    QTest::newRow("a goal of nothing keeps the default")
+        << QByteArray("<DailyGoalAlert>True</DailyGoalAlert><DailyGoal>0</DailyGoal>") << noGoal;
+    AlertSettings digest;
+    digest.dailyDigest = true;
+    digest.digestSentOn = QDate(2026, 12, 13);
+    QTest::newRow("digest, an hour out of range kept")
+        << QByteArray("<DailyDigest>True</DailyDigest><DigestHour>24</DigestHour>"
+                      "<DigestSentOn>2026-12-13</DigestSentOn><GoalToldOn>yesterday</GoalToldOn>")
+        << digest;
+}
+
+void ProjectFile::alertSettingsLoadStepByStep()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(AlertSettings, expected);
+    const QString file = path(QStringLiteral("alerts-by-hand.dat"));
+    writeFile(file, "<?xml version=\"1.0\"?><TallivoxProject>" + settings + "</TallivoxProject>");
+    TallivoxProject project;
+    QVERIFY(project.LoadFromXML(file));
+    QCOMPARE(project.Alerts(), expected);
 }
 
 QTEST_GUILESS_MAIN(ProjectFile)

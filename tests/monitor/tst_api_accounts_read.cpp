@@ -7,6 +7,7 @@
 
 #include "history/SalesHistory.h"
 #include "model/CBAccount.h"
+#include "monitor/SaleAlerts.h"
 #include "platform/web/CurlApiTransport.h"
 #include "platform/web/DocumentBrowser.h"
 
@@ -446,7 +447,9 @@ void ApiAccountsRead::aNewSaleIsNamedOnceAcrossRestarts()
             *named += signal.at(1).toStringList();
         }
         QCOMPARE(mails.count(), 1);
-        *mailText = mails.first().at(1).toString();
+        // The sale's e-mail as it goes out: the page's line, then what sold.
+        const QList<QVariant>& mail = mails.first();
+        *mailText = SaleAlerts::Body(*gamma, mail.at(1).toString(), mail.at(2).toDouble(), mail.at(3).toStringList());
     };
 
     QStringList named;
@@ -454,13 +457,14 @@ void ApiAccountsRead::aNewSaleIsNamedOnceAcrossRestarts()
     run(0, 52.5, &named, &mailText);
     // The user's share of each new receipt; a receipt without a title goes by its number.
     QCOMPARE(named, QStringList({QStringLiteral("+$18.75 Product Title"), QStringLiteral("+$5.00 RCPT0002")}));
-    QCOMPARE(mailText, QStringLiteral("$47.50\r\n+$18.75 Product Title\r\n+$5.00 RCPT0002"));
+    QCOMPARE(mailText, QStringLiteral("Daily Sales: $47.50\r\ngamma: +$26.25 new sales (your share)\r\n"
+                                      "+$18.75 Product Title\r\n+$5.00 RCPT0002"));
 
     // After a restart the same receipts are a sale no more: announced without names, never named twice.
     named.clear();
     run(0, 52.5, &named, &mailText);
     QCOMPARE(named, QStringList());
-    QCOMPARE(mailText, QStringLiteral("$47.50"));
+    QCOMPARE(mailText, QStringLiteral("Daily Sales: $47.50\r\ngamma: +$26.25 new sales (your share)"));
 
     api.addSale(QStringLiteral("gamma"), {utc(12, 13, 19, 50), QStringLiteral("RCPT0003"), QStringLiteral("New"), 2});
     run(52.5, 54.5, &named, &mailText);

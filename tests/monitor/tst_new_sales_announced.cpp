@@ -79,7 +79,7 @@ void tst_NewSalesAnnounced::eachNewSaleGetsItsSoundAndItsAccountsMail()
     m.project.setEnableEmail(true);
     m.project.setSMTPHost(QLatin1String(SmtpTestServer::kHost));
     m.project.setSMTPBody(QStringLiteral("Sales Watch <watch@x.y>"));
-    // The mail carries the page's own figure, whatever the user's share of it.
+    // The mail's first line carries the page's own figure, whatever the user's share of it; the next says what sold.
     AddAccount(m.project, QStringLiteral("alpha"), 50, 0, QStringLiteral("a@x.y, b@x.y"));
     AddAccount(m.project, QStringLiteral("beta"), 100, 0, QStringLiteral("\"Doe, Bob\" <b@x.y>; c@x.y"));
     AddAccount(m.project, QStringLiteral("gamma"), 100, 0, QStringLiteral("nobody"));
@@ -87,7 +87,7 @@ void tst_NewSalesAnnounced::eachNewSaleGetsItsSoundAndItsAccountsMail()
 
     RecordingSaleSound sound;
     MailOutbox outbox;
-    SaleAlerts notifications(m.project, sound, outbox);
+    SaleAlerts notifications(m.project, sound, outbox, m.clock);
     notifications.followCycle(m.cycle);
     QSignalSpy mailsDone(&notifications, &SaleAlerts::notificationEmailFinished);
 
@@ -109,9 +109,10 @@ void tst_NewSalesAnnounced::eachNewSaleGetsItsSoundAndItsAccountsMail()
         }
         recipientsByBody[content.mid(content.indexOf(QLatin1String("\r\n\r\n")) + 4)] = recipients;
     }
-    QCOMPARE(recipientsByBody.value(QStringLiteral("Daily Sales: $250.00\r\n")),
-             (QStringList{QStringLiteral("a@x.y"), QStringLiteral("b@x.y")}));
-    QCOMPARE(recipientsByBody.value(QStringLiteral("Daily Sales: $20.00\r\n")),
+    QCOMPARE(
+        recipientsByBody.value(QStringLiteral("Daily Sales: $250.00\r\nalpha: +$250.00 new sales (your share)\r\n")),
+        (QStringList{QStringLiteral("a@x.y"), QStringLiteral("b@x.y")}));
+    QCOMPARE(recipientsByBody.value(QStringLiteral("Daily Sales: $20.00\r\nbeta: +$300.00 new sales (your share)\r\n")),
              (QStringList{QStringLiteral("b@x.y"), QStringLiteral("c@x.y")}));
     QVERIFY(m.prompts.messages().isEmpty());
 }

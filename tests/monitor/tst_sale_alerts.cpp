@@ -2,6 +2,7 @@
 // sent to a real SMTP server (aiosmtpd) on loopback.
 
 #include "Loopback.h"
+#include "ManualClock.h"
 #include "ProcessSettings.h"
 #include "RecordingSaleSound.h"
 #include "SmtpTestServer.h"
@@ -67,6 +68,10 @@ private slots:
     void soundPlaysTheAppFolderFileOnlyWhenPlaySoundIsOn_data();
     void soundPlaysTheAppFolderFileOnlyWhenPlaySoundIsOn();
     void soundOfAMissingFileIsAskedForTheAppFolderPath();
+    void quietHoursSilenceTheSoundOnly_data();
+    void quietHoursSilenceTheSoundOnly();
+    void bodySaysWhatSold_data();
+    void bodySaysWhatSold();
 
     void mailArrivesWithoutSoundWhenOnlyEmailIsOn();
     void addressesWithoutAtSignCreateNoSenderAndNoConnection_data();
@@ -84,6 +89,7 @@ private:
     TallivoxProject m_project;
     RecordingSaleSound m_sound;
     MailOutbox m_outbox;
+    ManualClock m_clock;
     QTemporaryDir m_appFolder;
 };
 
@@ -128,7 +134,7 @@ void tst_SaleAlerts::soundPlaysTheAppFolderFileOnlyWhenPlaySoundIsOn()
     writeFile(wav, "RIFF");
     m_project.setPlaySound(playSound);
 
-    SaleAlerts notifications(m_project, m_sound, m_outbox);
+    SaleAlerts notifications(m_project, m_sound, m_outbox, m_clock);
     notifications.PlaySaleSound();
     notifications.PlaySaleSound();
 
@@ -142,11 +148,89 @@ void tst_SaleAlerts::soundOfAMissingFileIsAskedForTheAppFolderPath()
     if (QFile::exists(besideProgram)) {
         QSKIP("the build ships a cha-ching.wav beside the test program");
     }
-    SaleAlerts notifications(m_project, m_sound, m_outbox);
+    SaleAlerts notifications(m_project, m_sound, m_outbox, m_clock);
     notifications.PlaySaleSound();
     // The seam gets the path where the file should be; the sound player stays silent for it (tst_sale_sound).
     QCOMPARE(m_sound.played, QStringList{AppFolder() + QStringLiteral("cha-ching.wav")});
     QVERIFY(!QFile::exists(m_sound.played.first()));
+}
+
+void tst_SaleAlerts::quietHoursSilenceTheSoundOnly_data()
+{
+    QTest::addColumn<bool>("quietHours");
+    QTest::addColumn<QTime>("from");
+    QTest::addColumn<QTime>("to");
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<bool>("sound");
+    // Across midnight: from 22:00 in the evening up to 07:00 the next morning.
+    QTest::newRow("evening, before") << true << QTime(22, 0) << QTime(7, 0) << QTime(21, 59) << true;
+    QTest::newRow("evening, at the start") << true << QTime(22, 0) << QTime(7, 0) << QTime(22, 0) << false;
+    QTest::newRow("midnight") << true << QTime(22, 0) << QTime(7, 0) << QTime(0, 0) << false;
+    QTest::newRow("morning, inside") << true << QTime(22, 0) << QTime(7, 0) << QTime(6, 59) << false;
+    QTest::newRow("morning, at the end") << true << QTime(22, 0) << QTime(7, 0) << QTime(7, 0) << true;
+    QTest::newRow("noon") << true << QTime(22, 0) << QTime(7, 0) << QTime(12, 0) << true;
+    // Within one day.
+    QTest::newRow("lunch, inside") << true << QTime(12, 0) << QTime(13, 30) << QTime(13, 0) << false;
+    QTest::newRow("lunch, after") << true << QTime(12, 0) << QTime(13, 30) << QTime(13, 30) << true;
+    QTest::newRow("lunch, before") << true << QTime(12, 0) << QTime(13, 30) << QTime(11, 59) << true;
+    // Off, or an empty span: never quiet.
+    QTest::newRow("off") << false << QTime(22, 0) << QTime(7, 0) << QTime(23, 0) << true;
+    QTest::newRow("empty span") << true << QTime(8, 0) << QTime(8, 0) << QTime(8, 0) << true;
+}
+
+void tst_SaleAlerts::quietHoursSilenceTheSoundOnly()
+{
+    QFETCH(bool, quietHours);
+    QFETCH(QTime, from);
+    QFETCH(QTime, to);
+    QFETCH(QTime, now);
+    QFETCH(bool, sound);
+    SmtpTestServer server;
+    QVERIFY(startServer(server, QStringLiteral("plain"), 25));
+    m_project.setEnableEmail(true);
+    m_project.Alerts().quietHours = quietHours;
+    m_project.Alerts().quietFrom = from;
+    m_project.Alerts().quietTo = to;
+    m_clock.setNow(QDateTime(QDate(2026, 12, 13), now));
+
+    SaleAlerts notifications(m_project, m_sound, m_outbox, m_clock);
+    notifications.PlaySaleSound();
+    notifications.SendNotificationEmail(account(QStringLiteral("a@x.y")), QStringLiteral("$1.00"), 1);
+
+    QCOMPARE(m_sound.played.size(), sound ? 1 : 0);
+    // The e-mail goes out in the quiet hours as at any other time.
+    QVERIFY(server.waitForMessages(1));
+}
+
+void tst_SaleAlerts::bodySaysWhatSold_data()
+{
+    QTest::addColumn<double>("percentage");
+    QTest::addColumn<double>("growth");
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("whole share, page account")
+        << 100.0 << 12.5 << QStringList() << "Daily Sales: $188.00\r\nnick: +$12.50 new sales (your share)\r\n";
+    QTest::newRow("half share") << 50.0 << 75.0 << QStringList()
+                                << "Daily Sales: $188.00\r\nnick: +$37.50 new sales (your share)\r\n";
+    QTest::newRow("API account, named receipts")
+        << 50.0 << 80.0 << QStringList{QStringLiteral("+$37.50 Product Title"), QStringLiteral("+$2.50 RCPT0002")}
+        << "Daily Sales: $188.00\r\nnick: +$40.00 new sales (your share)\r\n+$37.50 Product Title\r\n"
+           "+$2.50 RCPT0002\r\n";
+}
+
+void tst_SaleAlerts::bodySaysWhatSold()
+{
+    QFETCH(double, percentage);
+    QFETCH(double, growth);
+    QFETCH(QStringList, named);
+    QFETCH(QString, body);
+    SmtpTestServer server;
+    QVERIFY(startServer(server, QStringLiteral("plain"), 25));
+    SaleAlerts notifications(m_project, m_sound, m_outbox, m_clock);
+    notifications.SendNotificationEmail(account(QStringLiteral("a@x.y"), percentage), QStringLiteral("$188.00"), growth,
+                                        named);
+    QVERIFY(server.waitForMessages(1));
+    QCOMPARE(bodyOf(server.messages().first()), body);
 }
 
 void tst_SaleAlerts::mailArrivesWithoutSoundWhenOnlyEmailIsOn()
@@ -156,16 +240,16 @@ void tst_SaleAlerts::mailArrivesWithoutSoundWhenOnlyEmailIsOn()
     m_project.setPlaySound(false);
     m_project.setEnableEmail(true);
 
-    SaleAlerts notifications(m_project, m_sound, m_outbox);
+    SaleAlerts notifications(m_project, m_sound, m_outbox, m_clock);
     QSignalSpy finished(&notifications, &SaleAlerts::notificationEmailFinished);
     notifications.PlaySaleSound();
-    // Today's text goes into the body as the page wrote it, whatever the user's share.
-    notifications.SendNotificationEmail(account(QStringLiteral("a@x.y"), 50), QStringLiteral("$250.00"));
+    // Today's text goes into the first line as the page wrote it, whatever the user's share.
+    notifications.SendNotificationEmail(account(QStringLiteral("a@x.y"), 50), QStringLiteral("$250.00"), 100);
 
     QVERIFY(server.waitForMessages(1));
     QVERIFY(m_sound.played.isEmpty());
     const QJsonObject message = server.messages().first();
-    QCOMPARE(bodyOf(message), QStringLiteral("Daily Sales: $250.00\r\n"));
+    QCOMPARE(bodyOf(message), QStringLiteral("Daily Sales: $250.00\r\nnick: +$50.00 new sales (your share)\r\n"));
     QCOMPARE(message.value(QStringLiteral("sender")).toString(), QStringLiteral("watch@x.y"));
     const QString content = message.value(QStringLiteral("content")).toString();
     QVERIFY(content.startsWith(QStringLiteral("From: Sales Watch <watch@x.y>\r\n")));
@@ -186,18 +270,18 @@ void tst_SaleAlerts::addressesWithoutAtSignCreateNoSenderAndNoConnection()
     QFETCH(QString, notifyEmails);
     SmtpTestServer server;
     QVERIFY(startServer(server, QStringLiteral("plain"), 25));
-    SaleAlerts notifications(m_project, m_sound, m_outbox);
+    SaleAlerts notifications(m_project, m_sound, m_outbox, m_clock);
     QSignalSpy finished(&notifications, &SaleAlerts::notificationEmailFinished);
 
-    notifications.SendNotificationEmail(account(notifyEmails), QStringLiteral("$1.00"));
+    notifications.SendNotificationEmail(account(notifyEmails), QStringLiteral("$1.00"), 0);
     QVERIFY(notifications.findChildren<MailSender*>().isEmpty());
 
     // A later account's mail is the only one the server ever hears of.
-    notifications.SendNotificationEmail(account(QStringLiteral("b@x.y")), QStringLiteral("$2.00"));
+    notifications.SendNotificationEmail(account(QStringLiteral("b@x.y")), QStringLiteral("$2.00"), 0);
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.size(), 1);
     // A third mail as the barrier: by the time it has arrived, a connection for the first would have been made.
-    notifications.SendNotificationEmail(account(QStringLiteral("last@x.y")), QStringLiteral("$3.00"));
+    notifications.SendNotificationEmail(account(QStringLiteral("last@x.y")), QStringLiteral("$3.00"), 0);
     QVERIFY(finished.wait(10000));
     QVERIFY(server.waitForMessages(2));
     QCOMPARE(finished.size(), 2);
@@ -214,8 +298,8 @@ void tst_SaleAlerts::emptyUserSendsWithoutAuthWhateverThePassword()
     m_project.setSMTPUser(QString());
     m_project.setSMTPPW(QLatin1String(SmtpTestServer::kPassword));
 
-    SaleAlerts notifications(m_project, m_sound, m_outbox);
-    notifications.SendNotificationEmail(account(QStringLiteral("a@x.y")), QStringLiteral("$3.00"));
+    SaleAlerts notifications(m_project, m_sound, m_outbox, m_clock);
+    notifications.SendNotificationEmail(account(QStringLiteral("a@x.y")), QStringLiteral("$3.00"), 0);
 
     QVERIFY(server.waitForMessages(1));
     QVERIFY(server.commands(QStringLiteral("AUTH")).isEmpty());
@@ -229,9 +313,9 @@ void tst_SaleAlerts::userWithServerWithoutTlsSendsNoAuthAndNoMail()
     m_project.setSMTPUser(QLatin1String(SmtpTestServer::kUser));
     m_project.setSMTPPW(QLatin1String(SmtpTestServer::kPassword));
 
-    SaleAlerts notifications(m_project, m_sound, m_outbox);
+    SaleAlerts notifications(m_project, m_sound, m_outbox, m_clock);
     QSignalSpy finished(&notifications, &SaleAlerts::notificationEmailFinished);
-    notifications.SendNotificationEmail(account(QStringLiteral("a@x.y")), QStringLiteral("$3.00"));
+    notifications.SendNotificationEmail(account(QStringLiteral("a@x.y")), QStringLiteral("$3.00"), 0);
 
     QVERIFY(finished.wait(10000));
     QVERIFY(!finished.first().first().value<MailResult>().sent);
@@ -248,10 +332,10 @@ void tst_SaleAlerts::twoAccountsGetTwoMailsEachToItsOwnAddresses()
     m_project.setSMTPUser(QLatin1String(SmtpTestServer::kUser));
     m_project.setSMTPPW(QLatin1String(SmtpTestServer::kPassword));
 
-    SaleAlerts notifications(m_project, m_sound, m_outbox);
-    notifications.SendNotificationEmail(account(QStringLiteral("a@x.y, b@x.y")), QStringLiteral("$10.00"));
+    SaleAlerts notifications(m_project, m_sound, m_outbox, m_clock);
+    notifications.SendNotificationEmail(account(QStringLiteral("a@x.y, b@x.y")), QStringLiteral("$10.00"), 10);
     notifications.SendNotificationEmail(account(QStringLiteral("\"Doe, Bob\" <b@x.y>; c@x.y")),
-                                        QStringLiteral("$20.00"));
+                                        QStringLiteral("$20.00"), 20);
 
     QVERIFY(server.waitForMessages(2));
     QMap<QString, QStringList> recipientsByBody;
@@ -260,9 +344,9 @@ void tst_SaleAlerts::twoAccountsGetTwoMailsEachToItsOwnAddresses()
         QVERIFY(message.value(QStringLiteral("tls")).toBool());
         recipientsByBody[bodyOf(message)] = recipientsOf(message);
     }
-    QCOMPARE(recipientsByBody.value(QStringLiteral("Daily Sales: $10.00\r\n")),
+    QCOMPARE(recipientsByBody.value(QStringLiteral("Daily Sales: $10.00\r\nnick: +$10.00 new sales (your share)\r\n")),
              (QStringList{QStringLiteral("a@x.y"), QStringLiteral("b@x.y")}));
-    QCOMPARE(recipientsByBody.value(QStringLiteral("Daily Sales: $20.00\r\n")),
+    QCOMPARE(recipientsByBody.value(QStringLiteral("Daily Sales: $20.00\r\nnick: +$20.00 new sales (your share)\r\n")),
              (QStringList{QStringLiteral("b@x.y"), QStringLiteral("c@x.y")}));
 }
 
@@ -274,14 +358,14 @@ void tst_SaleAlerts::initialSenderLineBreaksNothing()
     m_project.setSMTPHost(host());
     QCOMPARE(m_project.SMTPBody(), QStringLiteral("%SaleAmount%"));
 
-    SaleAlerts notifications(m_project, m_sound, m_outbox);
+    SaleAlerts notifications(m_project, m_sound, m_outbox, m_clock);
     QSignalSpy finished(&notifications, &SaleAlerts::notificationEmailFinished);
-    notifications.SendNotificationEmail(account(QStringLiteral("a@x.y")), QStringLiteral("$4.00"));
+    notifications.SendNotificationEmail(account(QStringLiteral("a@x.y")), QStringLiteral("$4.00"), 0);
     QVERIFY(finished.wait(10000));
 
     // Whatever the server made of that sender, the next notification goes out as usual.
     m_project.setSMTPBody(QStringLiteral("Sales Watch <watch@x.y>"));
-    notifications.SendNotificationEmail(account(QStringLiteral("b@x.y")), QStringLiteral("$5.00"));
+    notifications.SendNotificationEmail(account(QStringLiteral("b@x.y")), QStringLiteral("$5.00"), 0);
     QVERIFY(QTest::qWaitFor([&] { return finished.size() == 2; }, 10000));
     QVERIFY(finished.last().first().value<MailResult>().sent);
     QVERIFY(!server.commands(QStringLiteral("MAIL")).isEmpty());
@@ -296,13 +380,13 @@ void tst_SaleAlerts::stepReturnsAtOnceAndTheSendGivesUpAtItsTimeout()
 {
     SmtpTestServer server;
     QVERIFY(startServer(server, QStringLiteral("silent"), 25));
-    SaleAlerts notifications(m_project, m_sound, m_outbox);
+    SaleAlerts notifications(m_project, m_sound, m_outbox, m_clock);
     notifications.setMailTimeouts({1000ms, 2000ms});
     QSignalSpy finished(&notifications, &SaleAlerts::notificationEmailFinished);
 
     QElapsedTimer clock;
     clock.start();
-    notifications.SendNotificationEmail(account(QStringLiteral("a@x.y")), QStringLiteral("$6.00"));
+    notifications.SendNotificationEmail(account(QStringLiteral("a@x.y")), QStringLiteral("$6.00"), 0);
     QVERIFY2(clock.elapsed() < 500, "the step waited for the server");
     QVERIFY(finished.wait(15000));
     QCOMPARE(finished.first().first().value<MailResult>().failure, MailFailure::TimedOut);

@@ -8,6 +8,7 @@
 #include "SecretServiceClient.h"
 
 #include "LocalMarketplace.h"
+#include "ManualClock.h"
 #include "model/CBAccount.h"
 #include "model/CBAccounts.h"
 #include "monitor/SaleAlerts.h"
@@ -221,10 +222,11 @@ void UnknownPasswords::noMailIsSentWithAnUnknownSmtpPassword()
 
     SilentSound sound;
     MailOutbox outbox;
-    SaleAlerts notifications(project, sound, outbox);
+    ManualClock clock;
+    SaleAlerts notifications(project, sound, outbox, clock);
     CBAccount account;
     account.setNotifyEmails(QStringLiteral("owner@example.com"));
-    notifications.SendNotificationEmail(account, QStringLiteral("$1.00"));
+    notifications.SendNotificationEmail(account, QStringLiteral("$1.00"), 1);
     // A send under way has its sender; none was made for a send that was not attempted.
     QCOMPARE(!notifications.findChildren<MailSender*>().isEmpty(), sent);
     QVERIFY(outbox.finish(std::chrono::seconds(5)));

@@ -20,6 +20,8 @@ DesktopIntegration::DesktopIntegration(const RURedizizEdizire& brand, TrayIcon* 
         m_tray = new QtTrayIcon([this](TrayIcon::Picture shown) { return picture(shown); }, this);
     }
     connect(m_tray, &TrayIcon::buttonReleased, this, &DesktopIntegration::restoreWindow);
+    connect(m_tray, &TrayIcon::messageClicked, this, &DesktopIntegration::popUpClicked);
+    connect(m_notifier, &FreedesktopNotifier::clicked, this, &DesktopIntegration::popUpClicked);
 }
 
 void DesktopIntegration::loadPictures()

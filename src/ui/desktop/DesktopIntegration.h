@@ -52,6 +52,8 @@ signals:
     void pictureChanged(const QIcon& picture);
     // The user asked for the window back from the notification area.
     void restoreRequested();
+    // The user clicked a pop-up: the notification service's or the tray entry's balloon.
+    void popUpClicked();
 
 private:
     void showPicture(TrayIcon::Picture picture);

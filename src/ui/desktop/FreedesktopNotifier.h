@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
 
+class QDBusConnection;
 class QImage;
 
 // Pop-ups through the desktop's notification service (org.freedesktop.Notifications) on the session bus. Unlike
@@ -23,4 +25,18 @@ public:
 signals:
     // After each `done`.
     void answered(bool shown);
+    // The user clicked one of the pop-ups this notifier showed (the service's default action).
+    void clicked();
+
+private slots:
+    void onActionInvoked(uint id, const QString& actionKey);
+    void onNotificationClosed(uint id, uint reason);
+
+private:
+    void listenForClicks(QDBusConnection& bus);
+
+    bool m_listening = false;
+    // The pop-ups the service showed for this notifier and has not closed yet: the service's signals reach every
+    // program on the bus, for every program's pop-ups.
+    QSet<uint> m_shown;
 };

@@ -21,6 +21,7 @@ QtTrayIcon::QtTrayIcon(PictureSource pictureOf, QObject* parent)
     : TrayIcon(parent), m_pictureOf(std::move(pictureOf)), m_icon(this)
 {
     connect(&m_icon, &QSystemTrayIcon::activated, this, &QtTrayIcon::onActivated);
+    connect(&m_icon, &QSystemTrayIcon::messageClicked, this, &TrayIcon::messageClicked);
     if (QCoreApplication::instance() != nullptr) {
         QCoreApplication::instance()->installEventFilter(this);
     }

@@ -61,6 +61,7 @@ MainMenus MainMenus::Build(QMenuBar* menuBar)
                                   Qt::CTRL | Qt::Key_P, true);
     menus.mnuShowNotifications =
         AddEntry(menus.mnuOptions, "mnuShowNotifications", QStringLiteral("Show Desktop Notifications"), {}, true);
+    menus.mnuNotifications = AddEntry(menus.mnuOptions, "mnuNotifications", QStringLiteral("&Notifications..."));
     menus.mnuOptions->addSeparator();
     menus.mnuEnableMail = AddEntry(menus.mnuOptions, "mnuEnableMail", QStringLiteral("Enable Email Notifications"),
                                    Qt::CTRL | Qt::Key_N, true);

@@ -35,6 +35,8 @@ struct MainMenus {
     QAction* mnuPlaySound = nullptr;
     // Not in the original design: the desktop's pop-up on a new sale.
     QAction* mnuShowNotifications = nullptr;
+    // Not in the original design: the alerts' settings (quiet hours, goal, record, digest, problems).
+    QAction* mnuNotifications = nullptr;
     QAction* mnuEnableMail = nullptr;
     QAction* mnuInterval = nullptr;
     QAction* mnuSMTPConfig = nullptr;

@@ -23,6 +23,7 @@
 #include "ui/dialogs/AccountViewerProcess.h"
 #include "ui/dialogs/frmAbout.h"
 #include "ui/dialogs/frmHistory.h"
+#include "ui/dialogs/frmNotifications.h"
 #include "ui/dialogs/frmSMTPConfig.h"
 #include "ui/dialogs/frmSuggest.h"
 #include "ui/mainwindow/AccountCommands.h"
@@ -141,6 +142,7 @@ void frmMain::connectMenus()
     connect(m_menus.mnuAutoUpdate, &QAction::triggered, this, &frmMain::onAutoUpdate);
     connect(m_menus.mnuInterval, &QAction::triggered, this, &frmMain::onInterval);
     connect(m_menus.mnuSMTPConfig, &QAction::triggered, this, &frmMain::onSMTPConfig);
+    connect(m_menus.mnuNotifications, &QAction::triggered, this, &frmMain::onNotifications);
     for (int n = 1; n <= MainMenus::CustomItemCount; ++n) {
         // The brand's address is read at the moment of the click.
         connect(m_menus.mnuCustomItem[n - 1], &QAction::triggered, this,
@@ -448,6 +450,14 @@ void frmMain::onSMTPConfig()
     m_frmSMTPConfig = new frmSMTPConfig(m_project, m_prompts, m_outbox, this);
     connect(m_frmSMTPConfig, &QDialog::accepted, this, [this] { emit projectChanged(true); });
     OpenWindowModal(m_frmSMTPConfig);
+}
+
+void frmMain::onNotifications()
+{
+    auto* dialog = new frmNotifications(m_project, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &frmNotifications::settingsSaved, this, [this] { emit projectChanged(false); });
+    dialog->open();
 }
 
 void frmMain::showKeychainWait(const QStringList& nicks)

@@ -160,6 +160,7 @@ private:
     void onViewAccount();
     void onSuggest();
     void onSMTPConfig();
+    void onNotifications();
     void onSalesHistory();
 
     void showNoticeLines(const QString& text);

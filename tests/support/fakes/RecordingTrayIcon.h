@@ -38,6 +38,8 @@ public:
 
     // A release of the left or the right button over the entry.
     void release() { emit buttonReleased(); }
+    // A click on the balloon showing now.
+    void clickBalloon() { emit messageClicked(); }
 
 protected:
     bool addEntry(Picture picture, const QString& tip) override;

@@ -204,6 +204,7 @@ void MainWindowSetup::menuBarHoldsEveryEntryOfTheDesign()
         {"&Options", "&Minimize To Tray", Qt::CTRL | Qt::Key_M},
         {"&Options", "&Play Notification Sound", Qt::CTRL | Qt::Key_P},
         {"&Options", "Show Desktop Notifications", {}},
+        {"&Options", "&Notifications...", {}},
         {"&Options", "-", {}},
         {"&Options", "Enable Email Notifications", Qt::CTRL | Qt::Key_N},
         {"&Options", "Refresh Interval (30 min.)", Qt::CTRL | Qt::Key_I},
