@@ -1096,16 +1096,20 @@ HtmlNestingScan::Result Scanner::run()
             break;
         }
         if (html && m_framesets == 0 && holdsRawText(tag) && !m_stack.empty() && m_stack.back().tag == tag) {
-            // The content is text up to the element's own end tag.
+            // The content is text up to the element's own end tag ("</title" ends a title, "</titles" does not),
+            // and that end tag does nothing but close it: read again, it could close a foreign title around it.
             qsizetype end = at;
             for (;;) {
                 end = m_source.indexOf("</", end);
-                if (end < 0 || sameName(QByteArrayView(data + end + 2, std::min(name.size(), size - end - 2)), name)) {
+                const qsizetype after = end + 2 + name.size();
+                if (end < 0 || (after <= size && sameName(QByteArrayView(data + end + 2, name.size()), name) &&
+                                (after == size || isSpace(data[after]) || data[after] == '/' || data[after] == '>'))) {
                     break;
                 }
                 end += 2;
             }
-            at = end < 0 ? size : end;
+            const qsizetype close = end < 0 ? -1 : m_source.indexOf('>', end);
+            at = close < 0 ? size : close + 1;
             popTo(int(m_stack.size()) - 1);
         }
     }

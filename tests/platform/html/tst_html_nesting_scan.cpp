@@ -36,6 +36,11 @@ private slots:
             << true;
         QTest::newRow("raw text ends only at its own end tag")
             << QByteArray("<script></div></scrip></script><div><div>x") << true;
+        QTest::newRow("raw text does not end at a longer name")
+            << QByteArray("<div><div><title></titles></div></div></title><span><span><span>x") << true;
+        // The end tag of a title in an svg title closes the inner title only.
+        QTest::newRow("a title inside an svg title")
+            << QByteArray("<svg><g><title><title>t</title><div><div><div><div>x") << true;
         QTest::newRow("comments and doctypes hide tags")
             << QByteArray("<!doctype html><!-- <div><div> --><? <div> ?><div>x") << true;
         QTest::newRow("a greater-than sign inside a quoted value")
