@@ -1048,7 +1048,9 @@ HtmlNestingScan::Result Scanner::run()
         const bool closing = next == '/';
         const qsizetype nameStart = at + (closing ? 2 : 1);
         if (nameStart >= size || !isLetter(data[nameStart])) {
-            ++at;
+            // "</" without a name starts a comment up to the next ">"; "<" without one is text.
+            const qsizetype end = closing ? m_source.indexOf('>', nameStart) : at;
+            at = end < 0 ? size : end + 1;
             continue;
         }
         qsizetype nameEnd = nameStart;

@@ -41,6 +41,8 @@ private slots:
         // The end tag of a title in an svg title closes the inner title only.
         QTest::newRow("a title inside an svg title")
             << QByteArray("<svg><g><title><title>t</title><div><div><div><div>x") << true;
+        QTest::newRow("an end tag without a name is a comment")
+            << QByteArray("<div></ <plaintext><div><div>><div></>x<div>y") << true;
         QTest::newRow("comments and doctypes hide tags")
             << QByteArray("<!doctype html><!-- <div><div> --><? <div> ?><div>x") << true;
         QTest::newRow("a greater-than sign inside a quoted value")
