@@ -13,7 +13,7 @@ packages=(
     python3 python3-aiosmtpd openssl gnome-keyring dbus dbus-x11 libnss3-tools
     xvfb xauth fonts-wine openbox trayer xdotool x11-apps imagemagick
     pulseaudio strace dpkg-dev file desktop-file-utils appstream
-    clang clang-format libclang-rt-14-dev
+    clang clang-format clang-tidy libclang-rt-14-dev
 )
 
 missing=()

@@ -6,7 +6,7 @@
 
 QString WriteImageFile(const QByteArray& bytes, bool* written)
 {
-    const QString fileName = AppFolder() + QStringLiteral("img.gif");
+    QString fileName = AppFolder() + QStringLiteral("img.gif");
     // Deleted first so that a failed write leaves no earlier picture behind to be shown in this one's place.
     DeleteFileQuietly(fileName);
     const bool saved = SaveFileAtomically(fileName, bytes, FilePrivacy::Shared);

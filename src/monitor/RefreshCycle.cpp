@@ -76,7 +76,7 @@ AccountStatus RefreshCycle::status(const std::shared_ptr<CBAccount>& account) co
     return held->second.second;
 }
 
-void RefreshCycle::setStatus(const std::shared_ptr<CBAccount>& account, AccountStatus status)
+void RefreshCycle::setStatus(const std::shared_ptr<CBAccount>& account, const AccountStatus& status)
 {
     if (m_statuses.size() >= m_statusSweepAt) {
         std::erase_if(m_statuses, [](const auto& entry) { return entry.second.first.expired(); });

@@ -138,7 +138,7 @@ private:
     void holdBack(const QDateTime& until);
     // Ends the current account's turn without a reading and moves on to the next account.
     void endTurn(AccountStatus::Kind kind, LoadFailure failure = LoadFailure::None);
-    void setStatus(const std::shared_ptr<CBAccount>& account, AccountStatus status);
+    void setStatus(const std::shared_ptr<CBAccount>& account, const AccountStatus& status);
     // The hidden browser's document-complete handler: the sales page reader.
     void readCompletedDocument(HtmlDocument* document);
     void readRefusal();

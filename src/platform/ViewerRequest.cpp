@@ -17,7 +17,7 @@ std::optional<QStringList> toTexts(const QJsonValue& value)
         return std::nullopt;
     }
     QStringList texts;
-    for (const QJsonValue& item : value.toArray()) {
+    for (const auto& item : value.toArray()) {
         if (!item.isString()) {
             return std::nullopt;
         }

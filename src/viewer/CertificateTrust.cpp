@@ -60,7 +60,8 @@ bool CertificateTrust::acceptsUnknownIssuer(const QString& host, const QList<QSs
         if (!certificate || sk_X509_push(intermediates.get(), certificate.get()) == 0) {
             return false;
         }
-        certificate.release();
+        // The stack owns it now.
+        static_cast<void>(certificate.release());
     }
     if (X509_STORE_CTX_init(context.get(), store.get(), leaf.get(), intermediates.get()) != 1) {
         return false;

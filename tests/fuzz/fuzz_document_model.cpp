@@ -1,5 +1,9 @@
 // The hidden browser's document model: a fetched page as bytes, decoded, parsed, and every operation a handler may
-// call on it, form submission included. None may crash, whatever the page.
+// call on it, form submission included. None may crash, whatever the page. And the nesting scan that guards the
+// parser never counts a page shallower than the tree gumbo builds for it: a page it undercounts could take the
+// parser the time the depth cap is there to refuse.
+#include "GumboTreeDepth.h"
+
 #include "platform/html/FetchedDocument.h"
 #include "platform/html/HtmlTextDecoder.h"
 #include "platform/html/LoadedDocument.h"
@@ -7,6 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -15,6 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fetched.url = QStringLiteral("https://www.clickbank.com/account/main.htm");
     const QString text = HtmlTextDecoder::decode(body, "text/html", &fetched.charset);
     fetched.html = ParsedHtml::parse(text);
+    if (fetched.html != nullptr) {
+        const int scanned = ParsedHtml::nestingDepth(text.toUtf8());
+        const int built = GumboTreeDepth::of(*fetched.html);
+        if (scanned < built) {
+            std::fprintf(stderr, "the nesting scan counts %d levels, gumbo builds %d\n", scanned, built);
+            std::abort();
+        }
+    }
     int requests = 0;
     LoadedDocument document(1, fetched,
                             [&requests](const PageRequest& request) { requests += request.url.isEmpty() ? 0 : 1; });

@@ -1,5 +1,7 @@
 #include "platform/html/HtmlNestingScan.h"
 
+#include "platform/html/HtmlTagClasses.h"
+
 #include <gumbo.h>
 
 #include <QByteArrayView>
@@ -99,51 +101,20 @@ bool hasAttribute(QByteArrayView attributes, const char* wanted)
     return false;
 }
 
+// A start tag that leaves no element open. Gumbo 0.10.1 makes two more than the elements written without an end tag
+// childless: it turns "image" into img, and keeps menuitem void as the HTML of its day did. The serializer must not
+// follow: it writes the tree, where no image element exists and a menuitem never has children, and today's HTML
+// writes menuitem with an end tag.
 bool isVoid(GumboTag tag)
 {
-    switch (tag) {
-    case GUMBO_TAG_AREA:
-    case GUMBO_TAG_BASE:
-    case GUMBO_TAG_BASEFONT:
-    case GUMBO_TAG_BGSOUND:
-    case GUMBO_TAG_BR:
-    case GUMBO_TAG_COL:
-    case GUMBO_TAG_EMBED:
-    case GUMBO_TAG_FRAME:
-    case GUMBO_TAG_HR:
-    case GUMBO_TAG_IMG:
-    case GUMBO_TAG_IMAGE:
-    case GUMBO_TAG_INPUT:
-    case GUMBO_TAG_KEYGEN:
-    case GUMBO_TAG_LINK:
-    case GUMBO_TAG_META:
-    case GUMBO_TAG_PARAM:
-    case GUMBO_TAG_SOURCE:
-    case GUMBO_TAG_TRACK:
-    case GUMBO_TAG_WBR:
-    case GUMBO_TAG_MENUITEM:
-        return true;
-    default:
-        return false;
-    }
+    return HtmlTagClasses::isVoid(tag) || tag == GUMBO_TAG_IMAGE || tag == GUMBO_TAG_MENUITEM;
 }
 
-// Elements whose content is text up to their own end tag.
+// Elements whose content is text up to their own end tag, character references decoded or not: the scan skips both
+// alike. Plaintext, which nothing ends, has a rule of its own.
 bool holdsRawText(GumboTag tag)
 {
-    switch (tag) {
-    case GUMBO_TAG_SCRIPT:
-    case GUMBO_TAG_STYLE:
-    case GUMBO_TAG_TEXTAREA:
-    case GUMBO_TAG_TITLE:
-    case GUMBO_TAG_XMP:
-    case GUMBO_TAG_NOEMBED:
-    case GUMBO_TAG_NOFRAMES:
-    case GUMBO_TAG_IFRAME:
-        return true;
-    default:
-        return false;
-    }
+    return HtmlTagClasses::holdsRawText(tag) || HtmlTagClasses::holdsEscapableRawText(tag);
 }
 
 bool isFormatting(GumboTag tag)
@@ -1077,7 +1048,9 @@ HtmlNestingScan::Result Scanner::run()
         const bool closing = next == '/';
         const qsizetype nameStart = at + (closing ? 2 : 1);
         if (nameStart >= size || !isLetter(data[nameStart])) {
-            ++at;
+            // "</" without a name starts a comment up to the next ">"; "<" without one is text.
+            const qsizetype end = closing ? m_source.indexOf('>', nameStart) : at;
+            at = end < 0 ? size : end + 1;
             continue;
         }
         qsizetype nameEnd = nameStart;
@@ -1125,16 +1098,20 @@ HtmlNestingScan::Result Scanner::run()
             break;
         }
         if (html && m_framesets == 0 && holdsRawText(tag) && !m_stack.empty() && m_stack.back().tag == tag) {
-            // The content is text up to the element's own end tag.
+            // The content is text up to the element's own end tag ("</title" ends a title, "</titles" does not),
+            // and that end tag does nothing but close it: read again, it could close a foreign title around it.
             qsizetype end = at;
             for (;;) {
                 end = m_source.indexOf("</", end);
-                if (end < 0 || sameName(QByteArrayView(data + end + 2, std::min(name.size(), size - end - 2)), name)) {
+                const qsizetype after = end + 2 + name.size();
+                if (end < 0 || (after <= size && sameName(QByteArrayView(data + end + 2, name.size()), name) &&
+                                (after == size || isSpace(data[after]) || data[after] == '/' || data[after] == '>'))) {
                     break;
                 }
                 end += 2;
             }
-            at = end < 0 ? size : end;
+            const qsizetype close = end < 0 ? -1 : m_source.indexOf('>', end);
+            at = close < 0 ? size : close + 1;
             popTo(int(m_stack.size()) - 1);
         }
     }

@@ -1,5 +1,6 @@
 #include "platform/html/LegacyHtmlSerializer.h"
 
+#include "platform/html/HtmlTagClasses.h"
 #include "platform/html/ParsedHtml.h"
 
 #include <gumbo.h>
@@ -8,47 +9,10 @@
 
 namespace {
 
-bool isVoid(GumboTag tag)
-{
-    switch (tag) {
-    case GUMBO_TAG_AREA:
-    case GUMBO_TAG_BASE:
-    case GUMBO_TAG_BASEFONT:
-    case GUMBO_TAG_BGSOUND:
-    case GUMBO_TAG_BR:
-    case GUMBO_TAG_COL:
-    case GUMBO_TAG_EMBED:
-    case GUMBO_TAG_FRAME:
-    case GUMBO_TAG_HR:
-    case GUMBO_TAG_IMG:
-    case GUMBO_TAG_INPUT:
-    case GUMBO_TAG_KEYGEN:
-    case GUMBO_TAG_LINK:
-    case GUMBO_TAG_META:
-    case GUMBO_TAG_PARAM:
-    case GUMBO_TAG_SOURCE:
-    case GUMBO_TAG_TRACK:
-    case GUMBO_TAG_WBR:
-        return true;
-    default:
-        return false;
-    }
-}
-
+// Text written as it stands, without escaping: plaintext's too, since nothing ends it.
 bool keepsRawText(GumboTag tag)
 {
-    switch (tag) {
-    case GUMBO_TAG_SCRIPT:
-    case GUMBO_TAG_STYLE:
-    case GUMBO_TAG_XMP:
-    case GUMBO_TAG_IFRAME:
-    case GUMBO_TAG_NOEMBED:
-    case GUMBO_TAG_NOFRAMES:
-    case GUMBO_TAG_PLAINTEXT:
-        return true;
-    default:
-        return false;
-    }
+    return HtmlTagClasses::holdsRawText(tag) || tag == GUMBO_TAG_PLAINTEXT;
 }
 
 bool hasNoText(GumboTag tag)
@@ -193,7 +157,7 @@ void appendChildren(const GumboNode* element, QString& out)
             const auto* child = static_cast<const GumboNode*>(children.data[visit.next++]);
             appendOwnMarkup(child, out);
             const bool element = child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE;
-            if (element && !isVoid(child->v.element.tag)) {
+            if (element && !HtmlTagClasses::isVoid(child->v.element.tag)) {
                 stack.push_back(Visit{child, 0});
             }
             continue;

@@ -163,7 +163,7 @@ bool LoadedDocument::send(int formIndex, int submitter)
 
 QUrl LoadedDocument::baseUrl() const
 {
-    const QUrl own(m_fetched.url);
+    QUrl own(m_fetched.url);
     if (m_fetched.html) {
         for (int i = 0; i < m_fetched.html->elementCount(); ++i) {
             if (m_fetched.html->tagName(i) == QLatin1String("base") && m_fetched.html->hasAttribute(i, "href")) {

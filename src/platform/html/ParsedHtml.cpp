@@ -212,6 +212,7 @@ QString ParsedHtml::tagNameOf(const GumboNode* node)
     // Made once and shared by every element since: asking costs no allocation.
     static const std::vector<QString> knownNames = [] {
         std::vector<QString> names;
+        names.reserve(GUMBO_TAG_UNKNOWN);
         for (int tag = 0; tag < GUMBO_TAG_UNKNOWN; ++tag) {
             names.push_back(QString::fromLatin1(gumbo_normalized_tagname(static_cast<GumboTag>(tag))));
         }

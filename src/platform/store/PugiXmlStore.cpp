@@ -49,7 +49,7 @@ QString storedTextOf(const pugi::xml_node& element)
 
 QString textOf(const pugi::xml_node& element)
 {
-    const QString stored = storedTextOf(element);
+    QString stored = storedTextOf(element);
     if (std::string_view(element.attribute(kEncodingAttribute).value()) != kBase64) {
         return stored;
     }

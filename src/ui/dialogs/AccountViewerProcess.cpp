@@ -45,7 +45,7 @@ AccountViewerProcess::~AccountViewerProcess()
 
 QString AccountViewerProcess::installedProgram()
 {
-    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/tallivox-viewer");
+    QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/tallivox-viewer");
     if (QFileInfo(beside).isExecutable()) {
         return beside;
     }
