@@ -273,7 +273,7 @@ private:
     void clearToMarker();
     void reconstruct();
     void startTag(GumboTag tag, QByteArrayView name, QByteArrayView attributes, bool selfClosing);
-    void endTag(GumboTag tag, QByteArrayView name);
+    void endTag(GumboTag tag, QByteArrayView name, bool withAttributes);
     void closeLike(GumboTag tag);
     void adoptionAgency(GumboTag tag, QByteArrayView name);
     void genericEndTag(GumboTag tag, QByteArrayView name);
@@ -907,12 +907,16 @@ void Scanner::genericEndTag(GumboTag tag, QByteArrayView name)
     }
 }
 
-void Scanner::endTag(GumboTag tag, QByteArrayView name)
+void Scanner::endTag(GumboTag tag, QByteArrayView name, bool withAttributes)
 {
     if (m_stack.empty()) {
         return;
     }
     if (m_stack.back().foreign) {
+        // The parser drops an end tag in foreign content that carries attributes or a "/" ("</title x>").
+        if (withAttributes) {
+            return;
+        }
         // Foreign content: an end tag closes the nearest foreign element of that name, up to the first HTML one.
         for (int i = int(m_stack.size()) - 1; i >= 0 && m_stack[size_t(i)].foreign; --i) {
             if (sameName(m_stack[size_t(i)].name, name)) {
@@ -1088,7 +1092,7 @@ HtmlNestingScan::Result Scanner::run()
             break;
         }
         if (closing) {
-            endTag(tag, name);
+            endTag(tag, name, !attributes.trimmed().isEmpty());
             continue;
         }
         const bool html = !foreignMode();

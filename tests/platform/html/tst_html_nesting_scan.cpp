@@ -41,6 +41,9 @@ private slots:
         // The end tag of a title in an svg title closes the inner title only.
         QTest::newRow("a title inside an svg title")
             << QByteArray("<svg><g><title><title>t</title><div><div><div><div>x") << true;
+        // In svg or math an end tag with attributes or a "/" closes nothing, unlike in HTML.
+        QTest::newRow("a foreign end tag with attributes")
+            << QByteArray("<svg><g><title><div>t</div></title x><p>x<rect></rect/><circle/>") << true;
         QTest::newRow("an end tag without a name is a comment")
             << QByteArray("<div></ <plaintext><div><div>><div></>x<div>y") << true;
         QTest::newRow("comments and doctypes hide tags")
