@@ -53,7 +53,8 @@ private slots:
                  program.standardError().constData());
         const QByteArray mail = readFile(demo + QStringLiteral("/outbox/") + emlFiles(demo).first());
         QVERIFY2(mail.contains("\r\nTo: you@example.com\r\n"), mail.constData());
-        QVERIFY(mail.endsWith("\r\n\r\nDaily Sales: $57.90\r\n"));
+        QVERIFY2(mail.endsWith("\r\n\r\nDaily Sales: $57.90\r\nGarden Guides: +$47.00 new sales (your share)\r\n"),
+                 mail.constData());
         // The third account's sign-in comes after the second one's page was read.
         QVERIFY2(
             program.waitFor([&] { return program.standardError().contains("marketplace: refused recipeclub"); }, 30000),
