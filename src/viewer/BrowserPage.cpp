@@ -149,15 +149,24 @@ void BrowserPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const 
     }
 }
 
+BrowserPage::~BrowserPage()
+{
+    *m_alive = false;
+}
+
 void BrowserPage::onLoadFinished()
 {
     // The engine's own title() is the address for a page without a title; the document's is empty then. A page no
     // script runs in (an error page) has none of its own either.
     const QUrl completed = url();
-    runJavaScript(
-        QStringLiteral("document.title"), QWebEngineScript::ApplicationWorld, [this, completed](const QVariant& title) {
-            emit documentCompleted(completed, title.userType() == QMetaType::QString ? title.toString() : QString());
-        });
+    runJavaScript(QStringLiteral("document.title"), QWebEngineScript::ApplicationWorld,
+                  [this, alive = m_alive, completed](const QVariant& title) {
+                      if (!*alive) {
+                          return;
+                      }
+                      emit documentCompleted(completed,
+                                             title.userType() == QMetaType::QString ? title.toString() : QString());
+                  });
 }
 
 void BrowserPage::onCertificateError(const QWebEngineCertificateError& error)

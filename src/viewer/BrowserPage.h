@@ -3,6 +3,7 @@
 #include <QList>
 #include <QWebEnginePage>
 
+#include <memory>
 #include <utility>
 
 class CertificateTrust;
@@ -16,6 +17,7 @@ class BrowserPage final : public QWebEnginePage {
 
 public:
     BrowserPage(QWebEngineProfile* profile, const CertificateTrust& trust, QObject* parent);
+    ~BrowserPage() override;
 
     // Sets the named text and password inputs (names compared case-sensitively) to the values given, then submits
     // the first form named `formName` (nothing is submitted when it is empty), in the page or in the frame that is
@@ -41,4 +43,6 @@ private:
     // Marks the frames' reports on the console, and the fill requests sent to frames.
     QString m_reportMark;
     QString m_fillMark;
+    // False once this page is going: the engine still answers pending scripts while its own part is destroyed.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
