@@ -136,6 +136,10 @@ void Program::wire()
         m_ownPrompts->setOwner(&window);
     }
 
+    // First of all that follows a refresh's end: its figures are on disk before a pop-up or the window's title can
+    // say it ended.
+    saveProjectAsTheUserWorks();
+
     // What the cycle reads, as the window shows it.
     QObject::connect(&cycle, &RefreshCycle::titleChanged, &window, &QWidget::setWindowTitle);
     QObject::connect(&cycle, &RefreshCycle::bannerRotationDue, &window, &frmMain::RotateBanner);
@@ -198,8 +202,6 @@ void Program::wire()
     QObject::connect(&cycle, &RefreshCycle::refreshEnded, m_update.get(), checkOnce);
     QObject::connect(window.menus().mnuUpdate, &QAction::triggered, m_update.get(), &UpdateCheck::CheckNow);
     QObject::connect(m_update.get(), &UpdateCheck::updateAccepted, &window, &frmMain::onUpdateAccepted);
-
-    saveProjectAsTheUserWorks();
 
     // The ends of a run: the close saves; the session's end, a termination signal and a second start reach the
     // window.
