@@ -121,7 +121,7 @@ DemoMode::~DemoMode()
 
 QString DemoMode::marketplaceProgram() const
 {
-    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/tallivox-marketplace");
+    QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/tallivox-marketplace");
     if (QFileInfo(beside).isExecutable()) {
         return beside;
     }

@@ -51,8 +51,8 @@ void SetAppFolderOverride(const QString& folder)
 QString AppFolder()
 {
     const QString perUser = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    const QString folder = AppFolderFor(QCoreApplication::applicationDirPath(), QStringLiteral(TALLIVOX_INSTALL_BINDIR),
-                                        perUser, overrideFolder());
+    QString folder = AppFolderFor(QCoreApplication::applicationDirPath(), QStringLiteral(TALLIVOX_INSTALL_BINDIR),
+                                  perUser, overrideFolder());
     if (overrideFolder().isEmpty() && !perUser.isEmpty() && folder == WithTrailingSeparator(perUser)) {
         QDir().mkpath(perUser);
     }

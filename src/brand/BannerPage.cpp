@@ -41,7 +41,7 @@ QByteArray AttributeValue(const QString& text)
 
 QString WriteBannerPage(const QString& link, bool* written)
 {
-    const QString fileName = AppFolder() + QStringLiteral("banner.htm");
+    QString fileName = AppFolder() + QStringLiteral("banner.htm");
     DeleteFileQuietly(fileName);
     const QByteArray page = "<html>\r\n"
                             "<body bgcolor=\"#FFFFFF\" style=\"margin: 0;\">\r\n"

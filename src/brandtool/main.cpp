@@ -188,7 +188,7 @@ QByteArray readWholeFile(const QString& fileName, bool& ok)
 {
     QFile file(fileName);
     ok = QFileInfo(fileName).isFile() && file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = ok ? file.readAll() : QByteArray();
+    QByteArray bytes = ok ? file.readAll() : QByteArray();
     ok = ok && file.error() == QFileDevice::NoError;
     return bytes;
 }

@@ -185,6 +185,7 @@ std::optional<SalesReading> SalesHistory::latestFor(const SalesReading& reading)
         fail(query.lastError().text());
         return std::nullopt;
     }
+    // A copy: the entry is erased below. NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     const SalesReading latest = *found;
     m_latest.erase(found);
     m_latest.insert(identity, latest);

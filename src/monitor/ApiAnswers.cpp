@@ -77,7 +77,7 @@ std::optional<QStringList> ApiAnswers::AccountNicks(const QByteArray& body)
         return std::nullopt;
     }
     QStringList nicks;
-    for (const QJsonValue& account : *accounts) {
+    for (const auto& account : *accounts) {
         const QString nick = textOf(account.toObject().value(QLatin1String("nickName"))).trimmed();
         if (!nick.isEmpty() && !nicks.contains(nick, Qt::CaseInsensitive)) {
             nicks << nick;
@@ -96,7 +96,7 @@ std::optional<QList<ApiAnswers::DaySale>> ApiAnswers::QuickStats(const QByteArra
     if (!accounts) {
         return std::nullopt;
     }
-    for (const QJsonValue& accountValue : *accounts) {
+    for (const auto& accountValue : *accounts) {
         const QJsonObject account = accountValue.toObject();
         // Nicknames are not case-sensitive at the service.
         if (textOf(account.value(QLatin1String("nickName"))).compare(nick, Qt::CaseInsensitive) != 0) {
@@ -107,7 +107,7 @@ std::optional<QList<ApiAnswers::DaySale>> ApiAnswers::QuickStats(const QByteArra
             return std::nullopt;
         }
         QList<DaySale> days;
-        for (const QJsonValue& rowValue : *rows) {
+        for (const auto& rowValue : *rows) {
             const QJsonObject row = rowValue.toObject();
             // The date part as written: the service's own day, never moved through a time zone.
             const QDate day =
@@ -135,7 +135,7 @@ std::optional<QList<ApiAnswers::Order>> ApiAnswers::Orders(const QByteArray& bod
         return std::nullopt;
     }
     QList<Order> all;
-    for (const QJsonValue& orderValue : *orders) {
+    for (const auto& orderValue : *orders) {
         const QJsonObject object = orderValue.toObject();
         Order order;
         order.receipt = textOf(object.value(QLatin1String("receipt"))).trimmed();
@@ -144,7 +144,7 @@ std::optional<QList<ApiAnswers::Order>> ApiAnswers::Orders(const QByteArray& bod
         if (order.receipt.isEmpty() || !lines) {
             continue;
         }
-        for (const QJsonValue& lineValue : *lines) {
+        for (const auto& lineValue : *lines) {
             const QJsonObject line = lineValue.toObject();
             const std::optional<double> amount = amountOf(line.value(QLatin1String("accountAmount")));
             order.lines.append({textOf(line.value(QLatin1String("productTitle"))).simplified(), amount.value_or(0.0)});

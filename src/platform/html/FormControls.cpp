@@ -18,7 +18,7 @@ bool isDescendant(const GumboNode* node, const GumboNode* ancestor)
 
 QString FormControls::controlType(int index) const
 {
-    const QString tag = m_page.tagName(index);
+    QString tag = m_page.tagName(index);
     const QString type = m_page.attribute(index, "type").trimmed().toLower();
     if (tag == QLatin1String("button")) {
         return type == QLatin1String("button") || type == QLatin1String("reset") ? type : QStringLiteral("submit");

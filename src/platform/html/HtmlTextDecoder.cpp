@@ -20,7 +20,7 @@ QByteArray declaredInMarkup(const QByteArray& body)
         if (!match.captured(1).isEmpty()) {
             return match.captured(1).toLatin1().toLower();
         }
-        const QByteArray fromContent = HtmlTextDecoder::charsetParameter(match.captured(2).toLatin1());
+        QByteArray fromContent = HtmlTextDecoder::charsetParameter(match.captured(2).toLatin1());
         if (!fromContent.isEmpty()) {
             return fromContent;
         }

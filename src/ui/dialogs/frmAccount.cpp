@@ -299,7 +299,7 @@ AccountForm frmAccount::form() const
 
 std::shared_ptr<CBAccount> frmAccount::editedAccount() const
 {
-    const std::shared_ptr<CBAccount> account = m_editing.lock();
+    std::shared_ptr<CBAccount> account = m_editing.lock();
     const CBAccounts& accounts = m_project.Accounts();
     for (int position = 1; account && position <= accounts.Count(); ++position) {
         if (accounts.Items(position) == account) {
